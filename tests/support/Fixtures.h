@@ -1,0 +1,16 @@
+// Documents for tests, built in code from SQL.
+#pragma once
+
+#include "shell/Sqlite.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Fixtures {
+
+// Makes a fresh new document (schema and leave types) the open document and returns its connection.
+SQLiteDatabase& NewDocument();
+// Runs each statement on the open document.
+void Exec(const QStringList& statements);
+
+} // namespace Fixtures
