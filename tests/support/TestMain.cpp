@@ -8,13 +8,6 @@
 #include <QTest>
 #include <cstring>
 
-namespace TestRegistry {
-std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;
-    return entries;
-}
-} // namespace TestRegistry
-
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
