@@ -21,6 +21,7 @@ namespace {
 std::shared_ptr<SQLiteDatabase> gMainDatabase;
 QString gMainDatabaseFile;
 bool gChanged = false;
+std::function<void()> gWriteFault;
 
 std::vector<std::function<void()>>& Hooks() {
     static std::vector<std::function<void()>> hooks;
@@ -81,6 +82,8 @@ void SetChanged(bool changed) {
 void AddDocumentReplacedHook(std::function<void()> hook) { Hooks().push_back(std::move(hook)); }
 
 bool HasDocument() { return gMainDatabase != nullptr; }
+
+void SetWriteFaultForTesting(std::function<void()> fault) { gWriteFault = std::move(fault); }
 
 void ResetForTesting() {
     for (const auto& hook : Hooks())
@@ -202,6 +205,8 @@ void WriteDocumentToFile(const QString& file) {
             throw IOException(e.Message(), e.ErrorNumber());
         throw;
     }
+    if (gWriteFault)
+        gWriteFault();
     if (target.exists())
         QFile::setPermissions(temporaryPath, QFile::permissions(file));
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(file).constData()) != 0)

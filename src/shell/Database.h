@@ -58,6 +58,10 @@ bool ExportDatabase(const QString& file);
 // True once a document was completely created or opened in this run.
 bool HasDocument();
 
+// Tests only: runs after the copy into the temporary file and before it replaces the target, so that a
+// test can make the write fail at its last step.
+void SetWriteFaultForTesting(std::function<void()> fault);
+
 // Tests only: forget the open document as if the program had just started.
 void ResetForTesting();
 
