@@ -34,7 +34,8 @@ void App::AddToRecentFiles(const QString& path, bool updateList) {
         }
     }
     auto* item = new OpenRecentMenuItem(path, recent);
-    connect(item, &QAction::triggered, this, [this, path] { _OpenRecentItem_Action(path); });
+    connect(item, &QAction::triggered, this,
+            [this, path] { RunGuarded([this, &path] { _OpenRecentItem_Action(path); }); });
     recent->insertAction(recent->actions().value(0), item);
 
     if (updateList) {

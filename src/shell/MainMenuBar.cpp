@@ -43,7 +43,8 @@ QAction* MainMenuBar::NewItem(QMenu* parent, const QString& name, const QString&
     item->setObjectName(name);
     if (!shortcut.isEmpty())
         item->setShortcut(QKeySequence(shortcut));
-    connect(item, &QAction::triggered, this, [this, name] { Run(name); });
+    // Reported here, so that no exception unwinds through the menu's own code.
+    connect(item, &QAction::triggered, this, [this, name] { App::RunGuarded([this, &name] { Run(name); }); });
     parent->addAction(item);
     return item;
 }

@@ -109,8 +109,9 @@ void MainWindow::_CreateControls0() {
     for (const char* caption : captions)
         mNavigationSegmentedButton->AddSegment(QString::fromLatin1(caption), 152);
     mNavigationSegmentedButton->ResizeSegmentsToFit();
-    connect(mNavigationSegmentedButton, &SegmentedButton::Pressed, this,
-            &MainWindow::NavigationSegmentedButton_Pressed);
+    connect(mNavigationSegmentedButton, &SegmentedButton::Pressed, this, [this](int index) {
+        App::RunGuarded([this, index] { NavigationSegmentedButton_Pressed(index); });
+    });
 }
 
 void MainWindow::AddMenuHandlers() {
@@ -226,7 +227,9 @@ bool MainWindow::_FileSaveAs_Action() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Ignored until the prompt lets it go, so an error in the prompt keeps the window open.
     event->ignore();
-    if (Event_CancelClose(App::Exists() && App::Instance()->HasEnded()))
+    bool stop = true;
+    const bool quitting = App::Exists() && App::Instance()->HasEnded();
+    if (!App::RunGuarded([&] { stop = Event_CancelClose(quitting); }) || stop)
         return;
     event->accept();
     mClosed = true;

@@ -157,6 +157,17 @@ private slots:
         QCOMPARE(ReadPrefs().Value(QStringLiteral("LastUpdateCheck")).StringValue(), storedAfter);
     }
 
+    void unwritablePreferencesAreReportedAndTheRunStillEnds() {
+        Fixture f;
+        f.Start();
+        QVERIFY(QDir().mkpath(PrefFilePath())); // a folder where the file should go
+        f.dialogs->NextAlert(Dialogs::Alternate);
+        f.app->Quit();
+        QCOMPARE(f.dialogs->Texts().value(1), QStringLiteral("Unable to save preferences"));
+        QCOMPARE(f.exitCodes, std::vector<int>{0});
+        QVERIFY(f.app->HasEnded());
+    }
+
     void userInitiatedCheckMayShowTheErrorDialog() {
         Fixture f;
         f.Start();

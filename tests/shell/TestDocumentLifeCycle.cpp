@@ -319,6 +319,10 @@ private slots:
         Fixture f;
         f.Start();
         AddRegistrar(QStringLiteral("KEEP"));
+        f.dialogs->NextFile(QString()); // File > Open cancelled: handled, nothing asked, nothing changed
+        QVERIFY(f.app->_FileOpen_Action());
+        QCOMPARE(f.dialogs->Texts(), QStringList());
+        f.dialogs->Clear();
         const QString junk = f.path(QStringLiteral("junk.qvdblite"));
         QFile file(junk);
         QVERIFY(file.open(QIODevice::WriteOnly));

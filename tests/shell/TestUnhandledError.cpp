@@ -113,8 +113,8 @@ private slots:
             throw OutOfBoundsException(QStringLiteral("Out of bounds"));
         });
         f.dialogs->NextAlert(Dialogs::Action);
-        QVERIFY(
-            !App::RunGuarded([] { MainMenuBar::Instance().Item(QStringLiteral("EditUndo"))->trigger(); }));
+        // The menu reports the error itself; nothing escapes the choice of the item.
+        QVERIFY(App::RunGuarded([] { MainMenuBar::Instance().Item(QStringLiteral("EditUndo"))->trigger(); }));
         QCOMPARE(f.dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
     }
 
