@@ -70,6 +70,8 @@ public:
     // event, then the event loop's end with the code.
     void Quit(int exitCode = 0);
     bool HasEnded() const { return mEnded; }
+    // True while a quit is closing the main window.
+    bool Quitting() const { return mQuitting; }
     int ExitCode() const { return mExitCode; }
     // What ends the event loop; tests replace it.
     std::function<void(int)> Quitter;

@@ -228,7 +228,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Ignored until the prompt lets it go, so an error in the prompt keeps the window open.
     event->ignore();
     bool stop = true;
-    const bool quitting = App::Exists() && App::Instance()->HasEnded();
+    const bool quitting = App::Exists() && App::Instance()->Quitting();
     if (!App::RunGuarded([&] { stop = Event_CancelClose(quitting); }) || stop)
         return;
     event->accept();
