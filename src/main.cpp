@@ -1,18 +1,39 @@
 // Plenmoor: duty rosters for registrars over a training term.
+#include "shell/App.h"
+#include "shell/FileTypes.h"
+#include "shell/PlenmoorApplication.h"
 #include "shell/QtDialogs.h"
+#include "shell/Version.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDebug>
+
+namespace {
+
+void _InitFileTypes() {
+    ImageFileTypes::_Initialize();
+    FileTypes1::_Initialize();
+    DocFileTypes::_Initialize();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Plenmoor"));
-    Dialogs::Install(std::make_unique<QtDialogs>());
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Plenmoor"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Plenmoor")));
-    window.resize(1100, 600);
-    window.show();
-    return app.exec();
+    PlenmoorApplication application(argc, argv);
+    QApplication::setApplicationName(AppVersion::PackageInfo());
+    QApplication::setApplicationVersion(AppVersion::ShortVersion());
+    QApplication::setDesktopFileName(QStringLiteral("plenmoor"));
+    // The run ends when the main window closes, whatever other windows are open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        Dialogs::Install(std::make_unique<QtDialogs>());
+        _InitFileTypes();
+        App app;
+        app.Startup(QCoreApplication::arguments());
+        if (app.HasEnded())
+            return app.ExitCode();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        qCritical().noquote() << "Plenmoor could not start:" << e.what();
+        return 1;
+    }
 }
