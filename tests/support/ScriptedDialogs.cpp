@@ -46,9 +46,9 @@ void ScriptedDialogs::Message(const QString& message, const QString& explanation
     mShown.push_back(s);
 }
 
-QString ScriptedDialogs::OpenFile(const FileRequest& request) {
+QString ScriptedDialogs::FileAnswer(const QString& kind, const FileRequest& request) {
     Shown s;
-    s.kind = QStringLiteral("open");
+    s.kind = kind;
     s.message = request.prompt;
     s.file = request;
     mShown.push_back(s);
@@ -61,20 +61,9 @@ QString ScriptedDialogs::OpenFile(const FileRequest& request) {
     return answer;
 }
 
-QString ScriptedDialogs::SaveFile(const FileRequest& request) {
-    Shown s;
-    s.kind = QStringLiteral("save");
-    s.message = request.prompt;
-    s.file = request;
-    mShown.push_back(s);
-    if (mFileAnswers.empty()) {
-        mUnanswered = true;
-        return {};
-    }
-    QString answer = mFileAnswers.front();
-    mFileAnswers.pop_front();
-    return answer;
-}
+QString ScriptedDialogs::OpenFile(const FileRequest& request) { return FileAnswer(QStringLiteral("open"), request); }
+
+QString ScriptedDialogs::SaveFile(const FileRequest& request) { return FileAnswer(QStringLiteral("save"), request); }
 
 ScriptedDialogsGuard::ScriptedDialogsGuard() {
     auto dialogs = std::make_unique<ScriptedDialogs>();

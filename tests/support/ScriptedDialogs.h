@@ -38,6 +38,8 @@ public:
     QString SaveFile(const FileRequest& request) override;
 
 private:
+    QString FileAnswer(const QString& kind, const FileRequest& request);
+
     std::deque<int> mAlertAnswers;
     std::deque<QString> mFileAnswers;
     std::vector<Shown> mShown;
