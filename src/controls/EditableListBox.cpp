@@ -32,6 +32,7 @@ EditableListBox::EditableListBox(QWidget* parent) : QTableWidget(parent) {
     setShowGrid(false);
     setWordWrap(false);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(22);
@@ -40,12 +41,6 @@ EditableListBox::EditableListBox(QWidget* parent) : QTableWidget(parent) {
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &EditableListBox::SelectionChanged);
-    // Qt reports nothing when the selected row is removed; the list raises the change itself once the
-    // removal is over.
-    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] {
-        if (mRemoving++ == 0)
-            mSelectedBeforeRemoval = ListIndex() != -1;
-    });
     connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] {
         if (--mRemoving > 0)
             return;
@@ -53,6 +48,17 @@ EditableListBox::EditableListBox(QWidget* parent) : QTableWidget(parent) {
             emit ChangeTriggered();
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &EditableListBox::HeaderPressed);
+}
+
+void EditableListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // Qt would move the selection to a neighbour of a removed selected row and report nothing; the list
+    // keeps no selection then and raises the change itself once the removal is over.
+    if (mRemoving++ == 0)
+        mSelectedBeforeRemoval = ListIndex() != -1;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() >= start && current.row() <= end)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    QTableWidget::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void EditableListBox::SelectionChanged() {
