@@ -157,9 +157,8 @@ void win_DatePicker::GetDate(const QDate& d) {
     const QDate shown = d.isValid() ? d : Clock::Today();
     mSelectedDate = QDate(shown.year(), shown.month(), 1);
     Update();
+    // A popup window takes the keyboard and mouse itself and closes on a click outside it.
     show();
-    raise();
-    activateWindow();
 }
 
 void win_DatePicker::Update() {
