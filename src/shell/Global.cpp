@@ -131,9 +131,44 @@ QDateTime TodaysDate() { return DateOnly(Clock::Now()); }
 
 int DayOfWeek(const QDate& date) { return date.dayOfWeek() % 7 + 1; }
 
-QString SQLDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+// Written and read by hand: these run for every day key of a roster, and the general date formatter
+// costs more than the rest of a rule check.
+QString SQLDate(const QDate& date) {
+    if (!date.isValid())
+        return {};
+    int year = date.year();
+    if (year < 0 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const int month = date.month();
+    const int day = date.day();
+    const QChar text[10] = {QChar(u'0' + year / 1000),      QChar(u'0' + year / 100 % 10),
+                            QChar(u'0' + year / 10 % 10),   QChar(u'0' + year % 10),
+                            QChar(u'-'),                    QChar(u'0' + month / 10),
+                            QChar(u'0' + month % 10),       QChar(u'-'),
+                            QChar(u'0' + day / 10),         QChar(u'0' + day % 10)};
+    return QString(text, 10);
+}
 
-QDate FromSQLDate(const QString& text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); }
+QDate FromSQLDate(const QString& text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    auto number = [&text](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day); // invalid for a month or day out of range
+}
 
 QString ShortDate(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
 

@@ -1,6 +1,7 @@
 #include "shell/Variant.h"
 
 #include "shell/Exceptions.h"
+#include "shell/Global.h"
 
 #include <QHash>
 #include <cmath>
@@ -272,7 +273,7 @@ QString Variant::StringValue() const {
 QDate Variant::DateValue() const {
     if (!IsString())
         return {};
-    return QDate::fromString(std::get<QString>(v).left(10), Qt::ISODate);
+    return Module_Global::FromSQLDate(std::get<QString>(v).left(10));
 }
 
 Dictionary Variant::DictionaryValue() const {

@@ -87,6 +87,12 @@ private slots:
         QCOMPARE(SQLDate(QDate(2026, 2, 3)), QString("2026-02-03"));
         QCOMPARE(FromSQLDate("2026-02-03"), QDate(2026, 2, 3));
         QVERIFY(!FromSQLDate("03/02/2026").isValid());
+        QVERIFY(!FromSQLDate("2026-02-30").isValid());
+        QVERIFY(!FromSQLDate("2026-2-3").isValid());
+        QVERIFY(!FromSQLDate("2026-02-03 10:00").isValid());
+        QVERIFY(!FromSQLDate("").isValid());
+        QCOMPARE(SQLDate(QDate(987, 12, 31)), QString("0987-12-31"));
+        QCOMPARE(SQLDate(QDate()), QString());
         const QDate date(2026, 2, 3);
         QCOMPARE(ParseShortDate(ShortDate(date)), date);
         QCOMPARE(ParseShortDate(MediumDate(date)), date);
