@@ -1,4 +1,5 @@
 // Canvas buttons: the three states, the click rules, the paint template's colours and the tinted icon.
+#include "PixelCount.h"
 #include "TestRegistry.h"
 
 #include "controls/CanvasButton.h"
@@ -23,21 +24,8 @@ void Leave(QWidget* w) {
     QApplication::sendEvent(w, &leave);
 }
 
-// Pixels of the picture that are clearly of the colour (text is antialiased, so only its cores count).
-int CountNear(const QImage& image, const QColor& colour, int tolerance = 24) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += std::abs(c.red() - colour.red()) <= tolerance &&
-                         std::abs(c.green() - colour.green()) <= tolerance &&
-                         std::abs(c.blue() - colour.blue()) <= tolerance
-                     ? 1
-                     : 0;
-        }
-    }
-    return n;
-}
+// Captions are antialiased: only the cores of their strokes are near the colour.
+constexpr int kCaptionTolerance = 24;
 
 class ActiveButton : public CanvasButton {
 public:
@@ -131,8 +119,8 @@ private slots:
             QCOMPARE(image.pixelColor(0, 0), QColor(0xA0, 0xA0, 0xA0));
             QCOMPARE(image.pixelColor(39, 23), QColor(0xA0, 0xA0, 0xA0));
             const bool hover = state == CanvasButton::Hover;
-            QVERIFY2(CountNear(image, hover ? blue : black) > 5, "caption in its state colour");
-            QCOMPARE(CountNear(image, hover ? black : blue), 0);
+            QVERIFY2(CountNear(image, hover ? blue : black, kCaptionTolerance) > 5, "caption in its state colour");
+            QCOMPARE(CountNear(image, hover ? black : blue, kCaptionTolerance), 0);
         }
     }
 
@@ -142,7 +130,7 @@ private slots:
         button.CaptionText = QStringLiteral("88");
         for (auto state : {CanvasButton::Normal, CanvasButton::Hover, CanvasButton::Pressed}) {
             button.ButtonState = state;
-            QVERIFY(CountNear(button.grab().toImage(), QColor(0xFF, 0, 0)) > 5);
+            QVERIFY(CountNear(button.grab().toImage(), QColor(0xFF, 0, 0), kCaptionTolerance) > 5);
         }
     }
 

@@ -1,5 +1,6 @@
 // The calendar button: where its picker opens, the picker's years, the events a choice raises, handlers
 // that close or remove the picker, and the button's and day cells' colours.
+#include "PixelCount.h"
 #include "TestRegistry.h"
 
 #include "ScriptedDialogs.h"
@@ -39,20 +40,6 @@ struct Page {
     }
 };
 
-int CountNear(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 16) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += std::abs(c.red() - colour.red()) <= tolerance &&
-                         std::abs(c.green() - colour.green()) <= tolerance &&
-                         std::abs(c.blue() - colour.blue()) <= tolerance
-                     ? 1
-                     : 0;
-        }
-    }
-    return n;
-}
 
 } // namespace
 
