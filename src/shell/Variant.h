@@ -98,6 +98,8 @@ public:
     Variant(const QString& value) : v(value) {}
     Variant(QString&& value) : v(std::move(value)) {}
     Variant(const char* value) : v(QString::fromUtf8(value)) {}
+    // Without this, any other pointer would quietly become a Boolean.
+    Variant(const void*) = delete;
     Variant(QLatin1StringView value) : v(QString(value)) {}
     Variant(const Dictionary& value) : v(value) {}
     Variant(const VariantArray& value) : v(value) {}
