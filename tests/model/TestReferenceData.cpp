@@ -144,6 +144,29 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(NilObjectException, LeaveTypeDict());
     }
 
+    // A lazy value whose table cannot be read is not installed: once the table is back, the next read builds it.
+    void failedReadsAreReadAgain_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("all shifts") << "Shifts";
+        QTest::newRow("leave types") << "LeaveTypes";
+        QTest::newRow("current term") << "Terms";
+    }
+    void failedReadsAreReadAgain() {
+        QFETCH(QString, table);
+        SetCurrentTermID(Small::TermID);
+        const auto read = [&]() -> qint64 {
+            if (table == QLatin1String("Shifts"))
+                return ShiftDict(Shift::Types::AllShifts).Count();
+            if (table == QLatin1String("LeaveTypes"))
+                return LeaveTypeDict().Count();
+            return CurrentTerm()->EndDate().day();
+        };
+        Fixtures::Exec({QStringLiteral("ALTER TABLE %1 RENAME TO Gone").arg(table)});
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, read());
+        Fixtures::Exec({QStringLiteral("ALTER TABLE Gone RENAME TO %1").arg(table)});
+        QVERIFY(read() > 1);
+    }
+
     void replacingTheDocumentDropsEverything() {
         TermFixtures::LoadTerm(Small::TermID);
         QCOMPARE(CurrentTerm()->Term_ID(), Small::TermID);

@@ -116,7 +116,8 @@ private slots:
         TermFixtures::BuildSmallTermDocument();
         Fixtures::Exec({QStringLiteral("INSERT INTO Leave (Reg_fID, Type, StartSQLDate, EndSQLDate) VALUES "
                                        "(40, 'Secondment', '2024-02-06', '2024-02-08'), (40, 'ADO', '2024-02-07', '2024-02-07'),"
-                                       "(40, '12', '2024-02-09', '2024-02-09')")});
+                                       "(40, '12', '2024-02-09', '2024-02-09'), (40, '9', '2024-02-12', '2024-02-12')"),
+                        QStringLiteral("INSERT INTO LeaveTypes (LeaveName, LeaveShortName) VALUES ('9', 'Nine L')")});
         // The declared type STRING stores a name that reads as a number as a number.
         QCOMPARE(Module_Database::DB()
                      .SelectSQL(QStringLiteral("SELECT typeof(Type) FROM Leave WHERE StartSQLDate = '2024-02-09'"))
@@ -128,6 +129,8 @@ private slots:
         QCOMPARE(dunn.Allocation(Day(1))->ToString(), QStringLiteral("Secondment"));
         QCOMPARE(dunn.Allocation(Day(2))->ToString(), QStringLiteral("ADO"));
         QCOMPARE(dunn.Allocation(Day(4))->ToString(), QStringLiteral("12"));
+        // Looked up as text, a numeric leave name still finds its leave type.
+        QCOMPARE(dunn.Allocation(Day(7))->ToString(), QStringLiteral("Nine L"));
         QVERIFY(dunn.Data().Value(QStringLiteral("Leave")).ArrayValue().At(2).DictionaryValue()
                     .Value(QStringLiteral("Type")).IsString());
     }
