@@ -33,7 +33,7 @@ public:
     QString TypeName() const override { return QStringLiteral("Zor_AssertFailedException"); }
 };
 
-// Deliberately inert in release builds of the program: it neither tests nor reports.
+// Deliberately inert: it neither tests the condition nor records, shows or raises anything.
 inline void Assert(bool, const QString&) {}
 
 } // namespace Zor_Debug

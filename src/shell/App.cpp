@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace {
@@ -205,6 +206,18 @@ bool App::Event_UnhandledException(const std::exception_ptr& error) {
 }
 
 void App::ReportUnhandled(const std::exception_ptr& error) {
+    // The alert runs an event loop of its own. An error that comes back with every event (a paint or a
+    // timer that fails each time) would open alert inside alert without end, so while one report is on
+    // screen the next errors only go to the log.
+    static bool reporting = false;
+    if (reporting) {
+        const UnhandledError::Occurrence occurrence = UnhandledError::Describe(error);
+        qCritical().noquote() << "Unhandled error during an error report:" << occurrence.TypeName
+                              << occurrence.Message;
+        return;
+    }
+    reporting = true;
+    const auto done = qScopeGuard([] { reporting = false; });
     try {
         if (gApp) {
             gApp->Event_UnhandledException(error);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace Module_Database {
@@ -39,6 +40,24 @@ bool IsFileError(int code) {
     default:
         return false;
     }
+}
+
+// A link to a document is followed, so that a save updates the file it points at instead of replacing the
+// link with a file of its own.
+QString WriteTarget(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.isSymLink())
+        return file;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// What the system gives a file that a program creates (0666 less the umask); the temporary file itself
+// is created private.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 void Adopt(std::shared_ptr<SQLiteDatabase> db, const QString& file, bool setFile) {
@@ -188,8 +207,9 @@ bool OpenMainDatabaseInMemory(const QString& file) {
     return true;
 }
 
-void WriteDocumentToFile(const QString& file) {
+void WriteDocumentToFile(const QString& document) {
     SQLiteDatabase& source = DB();
+    const QString file = WriteTarget(document);
     QFileInfo target(file);
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                              QStringLiteral(".XXXXXX"));
@@ -209,6 +229,8 @@ void WriteDocumentToFile(const QString& file) {
         gWriteFault();
     if (target.exists())
         QFile::setPermissions(temporaryPath, QFile::permissions(file));
+    else
+        ::chmod(QFile::encodeName(temporaryPath).constData(), NewFileMode());
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(file).constData()) != 0)
         throw IOException(QString::fromLocal8Bit(std::strerror(errno)), errno);
     temporary.setAutoRemove(false);

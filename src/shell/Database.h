@@ -50,7 +50,8 @@ bool OpenMainDatabase(const QString& file);
 bool OpenMainDatabaseInMemory(const QString& file);
 
 // Writes the whole open document into the file through a temporary file in the same folder that is then
-// renamed over it, so a failure leaves the old file untouched. Throws IOException for file errors.
+// renamed over it, so a failure leaves the old file untouched; a link is followed to the file it names.
+// Throws IOException for file errors.
 void WriteDocumentToFile(const QString& file);
 // WriteDocumentToFile that reports a file error as "An error occurred. Error: ..." and answers false.
 bool ExportDatabase(const QString& file);

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,42 @@ private slots:
         QCOMPARE(dialogs->shown().size(), size_t(1));
         QVERIFY(dialogs->Texts().at(0).startsWith("An error occurred. Error: "));
         QVERIFY(!Module_Database::ExportDatabase(QString()));
+    }
+
+    void writeThroughALinkUpdatesTheLinkedDocument() {
+        QTemporaryDir dir;
+        const QString real = dir.filePath("Real.qvdblite");
+        const QString link = dir.filePath("Link.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
+        QVERIFY(Module_Database::ExportDatabase(real));
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(Module_Database::OpenMainDatabase(link));
+
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
+        QVERIFY(Module_Database::ExportDatabase(Module_Database::MainDatabaseFile()));
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        auto file = SQLiteDatabase::OpenFile(real, false);
+        QCOMPARE(file->SelectSQL("SELECT count(*) FROM Registrars").rows[0][0].IntegerValue(), 2);
+    }
+
+    void newFileGetsTheUsualPermissions() {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath("plain.txt");
+        QFile probe(plain);
+        QVERIFY(probe.open(QIODevice::WriteOnly)); // as any program creates a file
+        probe.close();
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument();
+        QVERIFY(Module_Database::ExportDatabase(path));
+        QCOMPARE(QFile::permissions(path), QFile::permissions(plain));
+
+        // An existing file keeps its own.
+        const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                         QFileDevice::WriteUser;
+        QVERIFY(QFile::setPermissions(path, own));
+        QVERIFY(Module_Database::ExportDatabase(path));
+        QCOMPARE(QFile::permissions(path), own);
     }
 
     void writeReplacesAnExistingFileWhole() {

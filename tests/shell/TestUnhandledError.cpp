@@ -118,6 +118,33 @@ private slots:
         QCOMPARE(f.dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
     }
 
+    void errorDuringAReportDoesNotOpenAnotherAlert() {
+        Fixture f;
+        f.Start();
+        // Events keep arriving while the alert waits for its answer; one of them fails again.
+        struct Reentering : ScriptedDialogs {
+            int Alert(const AlertRequest& request) override {
+                if (++alerts == 1)
+                    App::RunGuarded([] { throw OutOfBoundsException(QStringLiteral("again")); });
+                return ScriptedDialogs::Alert(request);
+            }
+            int alerts = 0;
+        };
+        auto owned = std::make_unique<Reentering>();
+        Reentering* dialogs = owned.get();
+        auto previous = Dialogs::Install(std::move(owned));
+        dialogs->NextAlert(Dialogs::Action);
+        dialogs->NextAlert(Dialogs::Action);
+
+        QVERIFY(!App::RunGuarded([] { throw OutOfBoundsException(QStringLiteral("first")); }));
+        QCOMPARE(dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
+
+        // Once the report is over, the next error is reported as usual.
+        QVERIFY(!App::RunGuarded([] { throw OutOfBoundsException(QStringLiteral("later")); }));
+        QCOMPARE(dialogs->Texts().size(), 2);
+        Dialogs::Install(std::move(previous));
+    }
+
     void errorBeforeTheIdentityIsReportedWithoutIt() {
         ScriptedDialogsGuard dialogs;
         UnhandledError::Occurrence seen;
