@@ -298,14 +298,17 @@ bool EditableListBox::NextEditableCell(int& row, int& column, bool backwards) co
 void EditableListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     const bool tab =
         hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
-    if (tab && mEditing.isValid()) {
-        int row = mEditing.row();
-        int column = mEditing.column();
-        if (NextEditableCell(row, column, hint == QAbstractItemDelegate::EditPreviousItem)) {
-            QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
-            EditCell(row, column);
-            return;
-        }
+    if (!tab) {
+        QTableWidget::closeEditor(editor, hint);
+        return;
     }
-    QTableWidget::closeEditor(editor, hint);
+    int row = mEditing.row();
+    int column = mEditing.column();
+    const bool moves = mEditing.isValid() &&
+                       NextEditableCell(row, column, hint == QAbstractItemDelegate::EditPreviousItem);
+    // A Tab the walk does not take only ends the edit: Qt would walk on by itself and select another row
+    // (Shift-Tab in the first row jumps to the last one).
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (moves)
+        EditCell(row, column);
 }

@@ -364,6 +364,8 @@ private slots:
         QTest::newRow("last row wraps to its own start") << 4 << 1 << false << QPoint(0, 4);
         QTest::newRow("previous column") << 2 << 1 << true << QPoint(0, 2);
         QTest::newRow("previous row") << 4 << 0 << true << QPoint(1, 3);
+        // Not taken by the walk: the edit ends and the selection stays.
+        QTest::newRow("first cell backwards") << 0 << 0 << true << QPoint(-1, -1);
     }
 
     void tabWalk() {
@@ -381,7 +383,9 @@ private slots:
             list.AddRow({QStringLiteral("Leave %1").arg(r), QStringLiteral("L%1").arg(r)});
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.SetListIndex(row);
         QSignalSpy actions(&list, &EditableListBox::CellAction);
+        QSignalSpy changes(&list, &EditableListBox::ChangeTriggered);
         list.EditCell(row, column);
         auto openEditor = [&]() -> QLineEdit* {
             for (QLineEdit* e : list.viewport()->findChildren<QLineEdit*>())
@@ -398,6 +402,12 @@ private slots:
         QCOMPARE(actions.count(), 1);
         QCOMPARE(actions[0], QVariantList({row, column}));
         QLineEdit* moved = openEditor();
+        if (expected == QPoint(-1, -1)) {
+            QVERIFY(!moved);
+            QCOMPARE(list.ListIndex(), row);
+            QCOMPARE(changes.count(), 0);
+            return;
+        }
         QVERIFY(moved);
         QCOMPARE(moved->geometry().center(),
                  list.visualRect(list.model()->index(expected.y(), expected.x())).center());
