@@ -413,6 +413,27 @@ private slots:
                  list.visualRect(list.model()->index(expected.y(), expected.x())).center());
     }
 
+    void tabOutsideTheEditorLeavesTheListAndItsSelection() {
+        QWidget form;
+        auto* list = new EditableListBox(&form);
+        auto* next = new QLineEdit(&form);
+        list->setGeometry(0, 0, 200, 120);
+        next->setGeometry(0, 130, 200, 22);
+        list->setColumnCount(2);
+        for (int r = 0; r < 3; ++r)
+            list->AddRow({QStringLiteral("row %1").arg(r)});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        list->SetListIndex(1);
+        list->setFocus();
+        QVERIFY(list->hasFocus());
+        QSignalSpy changes(list, &EditableListBox::ChangeTriggered);
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(list->ListIndex(), 1);
+        QCOMPARE(changes.count(), 0);
+    }
+
     void otherKeysInTheEditorAreNotTaken() {
         EditableListBox list;
         list.setColumnCount(2);
