@@ -337,6 +337,23 @@ private slots:
         QCOMPARE(CountIn(image, cellArea(1), IsReddish), 0);
     }
 
+    void popupMarkerSitsAtTheTopRightAboveTheSelection() {
+        RecordList f(2, QStringLiteral(",,,,popup"));
+        f.list.SetBuiltInButtons();
+        f.list.SetListIndex(1);
+        const QImage image = f.viewport()->grab().toImage();
+        const QColor grey(0x99, 0x99, 0x99);
+        for (int row = 0; row < 2; ++row) {
+            const QRect cell = f.list.visualRect(f.list.model()->index(row, 4));
+            QCOMPARE(image.pixelColor(cell.left() + cell.width() - 5, cell.top() + 4), grey);
+            QVERIFY(image.pixelColor(cell.left() + 3, cell.bottom() - 2) != grey);
+        }
+        // The marker leaves the cell to the list, which shows the selection under it.
+        const QRect selected = f.list.visualRect(f.list.model()->index(1, 4));
+        QCOMPARE(image.pixelColor(selected.left() + 3, selected.bottom() - 2),
+                 image.pixelColor(f.Cell(1, 3)));
+    }
+
     void ownerBackgroundHookSeesPlainCellsOnlyAndCanSuppressTheHighlight() {
         RecordList f(2);
         QSet<QPair<int, int>> seen;
