@@ -29,6 +29,8 @@ EditableListBox::EditableListBox(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed);
+    // Tab leaves the list for the next control, as in any form; only the cell editor walks the cells.
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
     setMouseTracking(true);
@@ -298,14 +300,17 @@ bool EditableListBox::NextEditableCell(int& row, int& column, bool backwards) co
 void EditableListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     const bool tab =
         hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
-    if (tab && mEditing.isValid()) {
-        int row = mEditing.row();
-        int column = mEditing.column();
-        if (NextEditableCell(row, column, hint == QAbstractItemDelegate::EditPreviousItem)) {
-            QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
-            EditCell(row, column);
-            return;
-        }
+    if (!tab) {
+        QTableWidget::closeEditor(editor, hint);
+        return;
     }
-    QTableWidget::closeEditor(editor, hint);
+    int row = mEditing.row();
+    int column = mEditing.column();
+    const bool moves = mEditing.isValid() &&
+                       NextEditableCell(row, column, hint == QAbstractItemDelegate::EditPreviousItem);
+    // A Tab the walk does not take only ends the edit: Qt would walk on by itself and select another row
+    // (Shift-Tab in the first row jumps to the last one).
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (moves)
+        EditCell(row, column);
 }

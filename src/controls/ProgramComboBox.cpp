@@ -2,6 +2,8 @@
 
 #include "controls/ComboRows.h"
 
+#include <QWheelEvent>
+
 ProgramComboBox::ProgramComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -33,3 +35,7 @@ void ProgramComboBox::SetRowTag(int row, const Variant& tag) {
 }
 
 void ProgramComboBox::SetTextOnly(const QString&) {}
+
+void ProgramComboBox::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}

@@ -31,6 +31,11 @@ signals:
     // The text changed, by typing or by an ordinary setEditText.
     void TextChanged();
 
+protected:
+    // The wheel scrolls the page around the box and never changes its row: a scroll over a form must not
+    // edit a record.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     ComboRows* mRows;
 };

@@ -4,6 +4,8 @@
 #include "controls/SilentFlagGuard.h"
 #include "shell/Exceptions.h"
 
+#include <QWheelEvent>
+
 ProgramPopupMenu::ProgramPopupMenu(QWidget* parent) : QComboBox(parent), mRows(new ComboRows(this)) {
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (TriggerChangeEvent && !mRows->Busy())
@@ -42,4 +44,8 @@ void ProgramPopupMenu::SelectRowTagValue(const Variant& value) {
             return;
         }
     }
+}
+
+void ProgramPopupMenu::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }

@@ -34,6 +34,11 @@ signals:
     // The selected row changed, by the user or by an ordinary setCurrentIndex.
     void ChangeTriggered();
 
+protected:
+    // The wheel scrolls the page around the box and never changes its row: a scroll over a form must not
+    // edit a record.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     ComboRows* mRows;
 };

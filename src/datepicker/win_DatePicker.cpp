@@ -169,7 +169,8 @@ void win_DatePicker::Update() {
     year = static_cast<int>(std::min<qint64>(year, mEndYear));
     mSelectedDate = QDate(year, month, 1);
     const qint64 yearRow = year - mStartYear;
-    mYearPopup->SetListIndexOnly(yearRow < mYearPopup->count() ? yearRow : -1);
+    // An empty year range (start after end) has no row to select.
+    mYearPopup->SetListIndexOnly(yearRow >= 0 && yearRow < mYearPopup->count() ? yearRow : -1);
 
     const int length = DaysInMonth(year, month);
     const int weekday = Module_Global::DayOfWeek(mSelectedDate);

@@ -337,6 +337,23 @@ private slots:
         QCOMPARE(CountIn(image, cellArea(1), IsReddish), 0);
     }
 
+    void popupMarkerSitsAtTheTopRightAboveTheSelection() {
+        RecordList f(2, QStringLiteral(",,,,popup"));
+        f.list.SetBuiltInButtons();
+        f.list.SetListIndex(1);
+        const QImage image = f.viewport()->grab().toImage();
+        const QColor grey(0x99, 0x99, 0x99);
+        for (int row = 0; row < 2; ++row) {
+            const QRect cell = f.list.visualRect(f.list.model()->index(row, 4));
+            QCOMPARE(image.pixelColor(cell.left() + cell.width() - 5, cell.top() + 4), grey);
+            QVERIFY(image.pixelColor(cell.left() + 3, cell.bottom() - 2) != grey);
+        }
+        // The marker leaves the cell to the list, which shows the selection under it.
+        const QRect selected = f.list.visualRect(f.list.model()->index(1, 4));
+        QCOMPARE(image.pixelColor(selected.left() + 3, selected.bottom() - 2),
+                 image.pixelColor(f.Cell(1, 3)));
+    }
+
     void ownerBackgroundHookSeesPlainCellsOnlyAndCanSuppressTheHighlight() {
         RecordList f(2);
         QSet<QPair<int, int>> seen;
@@ -364,6 +381,8 @@ private slots:
         QTest::newRow("last row wraps to its own start") << 4 << 1 << false << QPoint(0, 4);
         QTest::newRow("previous column") << 2 << 1 << true << QPoint(0, 2);
         QTest::newRow("previous row") << 4 << 0 << true << QPoint(1, 3);
+        // Not taken by the walk: the edit ends and the selection stays.
+        QTest::newRow("first cell backwards") << 0 << 0 << true << QPoint(-1, -1);
     }
 
     void tabWalk() {
@@ -381,7 +400,9 @@ private slots:
             list.AddRow({QStringLiteral("Leave %1").arg(r), QStringLiteral("L%1").arg(r)});
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.SetListIndex(row);
         QSignalSpy actions(&list, &EditableListBox::CellAction);
+        QSignalSpy changes(&list, &EditableListBox::ChangeTriggered);
         list.EditCell(row, column);
         auto openEditor = [&]() -> QLineEdit* {
             for (QLineEdit* e : list.viewport()->findChildren<QLineEdit*>())
@@ -398,9 +419,36 @@ private slots:
         QCOMPARE(actions.count(), 1);
         QCOMPARE(actions[0], QVariantList({row, column}));
         QLineEdit* moved = openEditor();
+        if (expected == QPoint(-1, -1)) {
+            QVERIFY(!moved);
+            QCOMPARE(list.ListIndex(), row);
+            QCOMPARE(changes.count(), 0);
+            return;
+        }
         QVERIFY(moved);
         QCOMPARE(moved->geometry().center(),
                  list.visualRect(list.model()->index(expected.y(), expected.x())).center());
+    }
+
+    void tabOutsideTheEditorLeavesTheListAndItsSelection() {
+        QWidget form;
+        auto* list = new EditableListBox(&form);
+        auto* next = new QLineEdit(&form);
+        list->setGeometry(0, 0, 200, 120);
+        next->setGeometry(0, 130, 200, 22);
+        list->setColumnCount(2);
+        for (int r = 0; r < 3; ++r)
+            list->AddRow({QStringLiteral("row %1").arg(r)});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        list->SetListIndex(1);
+        list->setFocus();
+        QVERIFY(list->hasFocus());
+        QSignalSpy changes(list, &EditableListBox::ChangeTriggered);
+        QTest::keyClick(list, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(list->ListIndex(), 1);
+        QCOMPARE(changes.count(), 0);
     }
 
     void otherKeysInTheEditorAreNotTaken() {

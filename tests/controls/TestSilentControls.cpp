@@ -7,9 +7,11 @@
 #include "controls/ProgramTextField.h"
 #include "shell/Exceptions.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 class TestSilentControls : public QObject {
     Q_OBJECT
@@ -98,6 +100,27 @@ private slots:
         QTest::keyClick(&popup, Qt::Key_Down);
         QCOMPARE(popup.SelectedRowIndex(), 1);
         QCOMPARE(changes.count(), 1);
+    }
+
+    void theWheelChangesNoRow() {
+        ProgramPopupMenu popup;
+        Fill(popup, {1, 2, 3});
+        popup.SetListIndexOnly(1);
+        ProgramComboBox combo;
+        combo.AddRow(QStringLiteral("Annual"));
+        combo.AddRow(QStringLiteral("Conference"));
+        combo.setCurrentIndex(0);
+        QSignalSpy popupChanges(&popup, &ProgramPopupMenu::ChangeTriggered);
+        QSignalSpy comboChanges(&combo, &ProgramComboBox::Change);
+        for (QWidget* box : {static_cast<QWidget*>(&popup), static_cast<QWidget*>(&combo)}) {
+            QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+            QVERIFY(!wheel.isAccepted());
+        }
+        QCOMPARE(popup.SelectedRowIndex(), 1);
+        QCOMPARE(combo.currentIndex(), 0);
+        QCOMPARE(popupChanges.count() + comboChanges.count(), 0);
     }
 
     void popupSetListIndexOnlyRefusesAMissingRowAndStaysAudible() {

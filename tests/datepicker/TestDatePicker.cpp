@@ -119,6 +119,13 @@ private slots:
         QCOMPARE(window.YearPopup()->itemText(window.YearPopup()->count() - 1), QStringLiteral("2030"));
     }
 
+    void anEmptyYearRangeShowsNoYear() {
+        Picker p(2030, 2020, QDate(2024, 5, 5));
+        QCOMPARE(p.window->YearPopup()->count(), 0);
+        QCOMPARE(p.window->YearPopup()->SelectedRowIndex(), -1);
+        QCOMPARE(p.window->MonthPopup()->SelectedRowIndex(), 4);
+    }
+
     void highlightFollowsTheActiveDateOnly() {
         Picker p(2023, 2028, QDate(2024, 2, 14));
         QCOMPARE(p.HighlightedCells(), QList<int>{16});
