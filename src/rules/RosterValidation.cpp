@@ -65,7 +65,7 @@ ValidationReport ValidateRoster() {
                 const qint64 minimum =
                     minSumLevels.Value(QStringLiteral("%1:%2").arg(shift.Shift_ID()).arg(partnerID.IntegerValue()))
                         .IntegerValue();
-                const SlotHolder held = HolderOf(date, partnerID.IntegerValue());
+                const SlotHolder held = PartnerHolderOf(date, partnerID.IntegerValue());
                 if (!held.Holder || registrar->Level() + held.Holder->Level() >= minimum)
                     continue;
                 const Shift partner(partnerID.IntegerValue());

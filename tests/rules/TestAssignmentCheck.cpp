@@ -7,6 +7,7 @@
 #include "model/Registrar.h"
 #include "model/Roster.h"
 #include "shell/Database.h"
+#include "shell/Exceptions.h"
 
 #include <QTest>
 
@@ -145,6 +146,9 @@ private slots:
         Roster::DropMinSumLevelDict();
         QVERIFY(Reg(S::Chen)->CanAcceptShift(S::Day(3), Roster::Shift(S::Evening), false, true));
         QVERIFY(Reg(S::Adams)->CanAcceptShift(S::Day(8), Roster::Shift(S::DayWard), false, true));
+        // Asked for itself, such a shift has no slot to be taken in: the roster's failure reaches the caller.
+        QVERIFY_THROWS_EXCEPTION(KeyNotFoundException,
+                                 Reg(S::Chen)->CanAcceptShift(S::Day(3), Roster::Shift(9), false, false));
     }
 
     void restDaysAfterTheBlock() {
