@@ -27,7 +27,9 @@ ValidationReport ValidateRoster() {
         const DailyRosterEntry day(entry);
         const QDate date = day.DateTimeValue();
         const QString dateText = day.ShortDate();
-        for (const Variant& slotValue : day.ShiftArray()) {
+        // A day without a slot list (a damaged document) has nothing to report but keeps its row.
+        const VariantArray daySlots = day.ShiftAllocations.empty() ? VariantArray() : day.ShiftArray();
+        for (const Variant& slotValue : daySlots) {
             const Dictionary slot = slotValue.DictionaryValue();
             const Shift shift(slot.Value(QStringLiteral("Shift_ID")).IntegerValue());
             if (!shift.IsActiveOnDate(date))

@@ -147,6 +147,19 @@ private slots:
         QVERIFY(!LinesOf(report, "13/2/24").contains("13/2/24 Day Ward shift unallocated"));
     }
 
+    void dayWithoutSlotListKeepsItsRow() {
+        // A hand-edited document lost Tuesday's slot list; Adams (1) holds Evening and Theatre on Wednesday.
+        Roster::CurrentTermDailyRoster()->SetValue("2024-02-06", Variant());
+        Module_Database::DB().ExecuteSQL(
+            "INSERT INTO ShiftRules (Type, Rule) VALUES ('MinSumLevel', '{\"Shift1\":5,\"Shift2\":6,\"MinSumLevel\":9}')");
+        Roster::DropMinSumLevelDict();
+        const Roster::ValidationReport report = Roster::ValidateRoster();
+        QVERIFY(LinesOf(report, "6/2/24").isEmpty());
+        QCOMPARE(report.Records.size(), size_t(2));
+        QCOMPARE(report.Records[0].Row, 2);
+        QCOMPARE(report.Records[1].Row, 2);
+    }
+
     void needsALoadedTerm() {
         Module_Database::ResetForTesting();
         QVERIFY_THROWS_EXCEPTION(NilObjectException, Roster::ValidateRoster());
