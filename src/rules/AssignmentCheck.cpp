@@ -5,7 +5,6 @@
 #include "model/Roster.h"
 #include "model/Term.h"
 #include "rules/SlotHolder.h"
-#include "shell/Exceptions.h"
 #include "shell/Global.h"
 
 #include <vector>
@@ -77,9 +76,7 @@ bool Registrar::CanAcceptShift(const QDate& day, const Shift& shift, bool wholeB
     }
 
     const std::vector<Partner> partners = applyRules ? SeniorityPartners(shift) : std::vector<Partner>();
-    std::shared_ptr<Term> term = CurrentTerm();
-    if (!term)
-        throw NilObjectException(QStringLiteral("No term is loaded"));
+    const std::shared_ptr<Term> term = CurrentTerm();
     const QDate termStart = term->StartDate();
     const QDate termEnd = term->EndDate();
     const bool ownSlotIsNonOT = shift.Type() == Shift::Types::NonOT;
@@ -91,7 +88,7 @@ bool Registrar::CanAcceptShift(const QDate& day, const Shift& shift, bool wholeB
         // Formatting a date costs more than the whole day's tests: only a refusal needs it.
         auto dateText = [&blockDay] { return Module_Global::ShortDate(blockDay); };
 
-        const SlotHolder held = HolderOf(blockDay, shift.Shift_ID());
+        const SlotHolder held = HolderOf(blockDay, shift);
         if (held.IsHeld()) {
             const QString holderName =
                 held.Holder ? held.Holder->LastName() : QStringLiteral("registrar %1").arg(held.Reg_ID);
@@ -113,7 +110,7 @@ bool Registrar::CanAcceptShift(const QDate& day, const Shift& shift, bool wholeB
             return false;
         }
         for (const Partner& partner : partners) {
-            const SlotHolder partnerHeld = HolderOf(blockDay, partner.shiftID);
+            const SlotHolder partnerHeld = PartnerHolderOf(blockDay, partner.shiftID);
             if (!partnerHeld.Holder)
                 continue; // nobody, or a holder whose level is unknown
             if (Level() + partnerHeld.Holder->Level() < partner.minimum) {

@@ -27,7 +27,9 @@ ValidationReport ValidateRoster() {
         const DailyRosterEntry day(entry);
         const QDate date = day.DateTimeValue();
         const QString dateText = day.ShortDate();
-        for (const Variant& slotValue : day.ShiftArray()) {
+        // A day without a slot list (a damaged document) has nothing to report but keeps its row.
+        const VariantArray daySlots = day.ShiftAllocations.empty() ? VariantArray() : day.ShiftArray();
+        for (const Variant& slotValue : daySlots) {
             const Dictionary slot = slotValue.DictionaryValue();
             const Shift shift(slot.Value(QStringLiteral("Shift_ID")).IntegerValue());
             if (!shift.IsActiveOnDate(date))
@@ -65,7 +67,7 @@ ValidationReport ValidateRoster() {
                 const qint64 minimum =
                     minSumLevels.Value(QStringLiteral("%1:%2").arg(shift.Shift_ID()).arg(partnerID.IntegerValue()))
                         .IntegerValue();
-                const SlotHolder held = HolderOf(date, partnerID.IntegerValue());
+                const SlotHolder held = PartnerHolderOf(date, partnerID.IntegerValue());
                 if (!held.Holder || registrar->Level() + held.Holder->Level() >= minimum)
                     continue;
                 const Shift partner(partnerID.IntegerValue());

@@ -6,6 +6,17 @@
 
 namespace Roster {
 
+namespace {
+
+DailyRosterDictionary& LoadedDailyRoster() {
+    const auto roster = CurrentTermDailyRoster();
+    if (!roster)
+        throw NilObjectException(QStringLiteral("No daily roster is loaded"));
+    return *roster;
+}
+
+} // namespace
+
 std::shared_ptr<Registrar> ParticipantOrNull(qint64 regID) {
     if (regID <= 0)
         return nullptr;
@@ -15,19 +26,21 @@ std::shared_ptr<Registrar> ParticipantOrNull(qint64 regID) {
     return Reg(QStringLiteral("index"), column->IntegerValue());
 }
 
-SlotHolder HolderOf(const QDate& day, qint64 shiftID) {
-    auto roster = CurrentTermDailyRoster();
-    if (!roster)
-        throw NilObjectException(QStringLiteral("No daily roster is loaded"));
+SlotHolder HolderOf(const QDate& day, const Shift& shift) {
     SlotHolder result;
-    if (!HasCurrentTermShift(shiftID))
-        return result;
-    result.Reg_ID = roster->Slot(day, Shift(shiftID)).Value(QStringLiteral("AllocatedReg")).IntegerValue();
+    result.Reg_ID = LoadedDailyRoster().Slot(day, shift).Value(QStringLiteral("AllocatedReg")).IntegerValue();
     if (result.Reg_ID > 0)
         result.Holder = ParticipantOrNull(result.Reg_ID);
     else
         result.Reg_ID = 0;
     return result;
+}
+
+SlotHolder PartnerHolderOf(const QDate& day, qint64 shiftID) {
+    LoadedDailyRoster();
+    if (!HasCurrentTermShift(shiftID))
+        return {};
+    return HolderOf(day, Shift(shiftID));
 }
 
 } // namespace Roster

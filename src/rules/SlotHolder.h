@@ -19,8 +19,11 @@ struct SlotHolder {
     bool IsHeld() const { return Reg_ID > 0; }
 };
 
-// A shift outside the term's shift set (or unknown altogether) is held by nobody.
-SlotHolder HolderOf(const QDate& day, qint64 shiftID);
+// KeyNotFoundException for a day outside the roster or a shift outside the term's shift set: such a shift
+// has no slot that anybody could take.
+SlotHolder HolderOf(const QDate& day, const Shift& shift);
+// A seniority partner outside the term's shift set (or unknown altogether) is held by nobody.
+SlotHolder PartnerHolderOf(const QDate& day, qint64 shiftID);
 // The participant with that Reg_ID, or null when there is none.
 std::shared_ptr<Registrar> ParticipantOrNull(qint64 regID);
 

@@ -7,6 +7,7 @@
 #include "model/Registrar.h"
 #include "model/Roster.h"
 #include "shell/Database.h"
+#include "shell/Exceptions.h"
 
 #include <QTest>
 
@@ -59,7 +60,8 @@ private slots:
             << S::Adams << 0 << S::WeekendCall << true << false << false
             << "Weekend Call is not applicable on this date";
         QTest::newRow("not applicable before participation")
-            << S::Adams << 12 << S::DayWard << true << true << false << "Day Ward is not applicable on this date";
+            << S::Adams << 0 << S::HolidayCover << true << true << false
+            << "Holiday Cover is not applicable on this date";
         QTest::newRow("participation") << S::Adams << 8 << S::NightBlock << false << true << false
                                        << "Year 1 Registrars do not participate in Night Block shifts";
         QTest::newRow("participation before the block pattern")
@@ -77,6 +79,8 @@ private slots:
                                                << "5/2/24 Day Ward\nAlready assigned to Adams";
         QTest::newRow("on leave and OFF") << S::Brown << 1 << S::DayWard << false << true << false
                                           << "Brown is on leave";
+        QTest::newRow("already assigned before leave") << S::Brown << 1 << S::NightBlock << false << true << false
+                                                       << "6/2/24 Night Block\nAlready assigned to Chen";
         QTest::newRow("OFF on a weekend") << S::Adams << 5 << S::NightBlock << false << false << false
                                           << "Adams is on leave";
         QTest::newRow("leave later in the block")
@@ -126,6 +130,39 @@ private slots:
         QCOMPARE(text, QString("13/2/24 Minimum seniority conflict\nEvening and Theatre, minimum is 7"));
     }
 
+    // Within a block day each test stands before the next, whatever the later ones would say.
+    void dayTestsInOrder() {
+        QString text;
+        // Adams on study leave on Wednesday 14/2 with Evening in his OT slot: the leave, not the silent slot.
+        Give(S::Adams, 9, S::Evening);
+        QVERIFY(!Reg(S::Adams)->CanAcceptShift(S::Day(9), Roster::Shift(S::DayWard), false, true, text));
+        QCOMPARE(text, QString("Adams is on leave"));
+        // Chen (5) holds Theatre on Monday 5/2, Adams (1) Day Ward: the conflict, not the seniority.
+        SetNightDayWardMinimum(7);
+        QVERIFY(!Reg(S::Chen)->CanAcceptShift(S::Day(0), Roster::Shift(S::NightBlock), false, true, text));
+        QCOMPARE(text, QString("5/2/24 Allocation conflict\nNight Block and Theatre not allowed together"));
+    }
+
+    void partnerNamedByTwoRules() {
+        // Adams (1) asks for Day Ward on Tuesday 6/2, where Chen (5) holds Night Block. The pair is listed
+        // twice, and both times the later rule's minimum holds.
+        auto addRule = [](int minimum) {
+            Module_Database::DB().ExecuteSQL(
+                "INSERT INTO ShiftRules (Type, Rule) VALUES ('MinSumLevel', ?)",
+                {QString("{\"Shift1\":1,\"Shift2\":3,\"MinSumLevel\":%1}").arg(minimum)});
+            Roster::DropMinSumLevelDict();
+        };
+        SetNightDayWardMinimum(7);
+        addRule(6);
+        QVERIFY(Reg(S::Adams)->CanAcceptShift(S::Day(1), Roster::Shift(S::DayWard), false, true));
+        Module_Database::DB().ExecuteSQL("DELETE FROM ShiftRules WHERE Rule_ID > 2");
+        SetNightDayWardMinimum(4);
+        addRule(7);
+        QString text;
+        QVERIFY(!Reg(S::Adams)->CanAcceptShift(S::Day(1), Roster::Shift(S::DayWard), false, true, text));
+        QCOMPARE(text, QString("6/2/24 Minimum seniority conflict\nDay Ward and Night Block, minimum is 7"));
+    }
+
     void seniorityOnAnotherBlockDay() {
         // Brown's Night Block week 2 (Mon 12 to Fri 16) meets Adams on Day Ward on Thursday 15.
         Reg(S::Brown)->ClearAllocations(S::Day(7));
@@ -145,6 +182,9 @@ private slots:
         Roster::DropMinSumLevelDict();
         QVERIFY(Reg(S::Chen)->CanAcceptShift(S::Day(3), Roster::Shift(S::Evening), false, true));
         QVERIFY(Reg(S::Adams)->CanAcceptShift(S::Day(8), Roster::Shift(S::DayWard), false, true));
+        // Asked for itself, such a shift has no slot to be taken in: the roster's failure reaches the caller.
+        QVERIFY_THROWS_EXCEPTION(KeyNotFoundException,
+                                 Reg(S::Chen)->CanAcceptShift(S::Day(3), Roster::Shift(9), false, false));
     }
 
     void restDaysAfterTheBlock() {
@@ -187,6 +227,10 @@ private slots:
         SetBlock(S::WeekendCall, 6, 4);
         QVERIFY(!Reg(S::Chen)->CanAcceptShift(QDate(2024, 2, 4), Roster::Shift(S::WeekendCall), true, true, text));
         QCOMPARE(text, QString("5/2/24 Allocation conflict\nWeekend Call and Theatre not allowed together"));
+
+        // The same block asked for on the term's last day: Monday 19/2 lies past the term and its roster and is
+        // passed over, and the holiday Saturday is not tested for applicability.
+        QVERIFY(Reg(S::Chen)->CanAcceptShift(S::Day(13), Roster::Shift(S::WeekendCall), true, true));
 
         SetBlock(S::NightBlock, 2, 0); // no block at all
         text = kKeep;

@@ -69,6 +69,7 @@ private slots:
     void participationAndLeave() {
         SetHolder(7, S::HolidayCover, S::Adams); // level 1 is not among Holiday Cover's levels
         SetHolder(5, S::WeekendCall, S::Adams);  // Adams is "OFF" on Saturday 10/2
+        SetHolder(0, S::HolidayCover, S::Adams); // not a holiday: the slot is not looked at
         const Roster::ValidationReport report = Roster::ValidateRoster();
         QCOMPARE(IssueLines(report),
                  (QStringList{"10/2/24 Adams, Alice: Reg is on leave, but also allocated to Weekend Call",
@@ -97,6 +98,18 @@ private slots:
         QCOMPARE(report.Records[1].Column, 2); // Chen, who holds Night Block
         QCOMPARE(report.Records[0].ErrorMessage,
                  QString("Minimum seniority conflict\nDay Ward and Night Block, minimum is 7"));
+    }
+
+    void partnerNamedByTwoRulesIsTestedTwice() {
+        SetHolder(1, S::DayWard, S::Adams); // Chen (5) holds Night Block on Tuesday 6/2
+        Module_Database::DB().ExecuteSQL(
+            "INSERT INTO ShiftRules (Type, Rule) VALUES ('MinSumLevel', '{\"Shift1\":1,\"Shift2\":3,\"MinSumLevel\":7}')");
+        Roster::DropMinSumLevelDict(); // rule 1 asks for 4, the later rule for 7
+        QCOMPARE(IssueLines(Roster::ValidateRoster()),
+                 (QStringList{"6/2/24 Minimum seniority conflict: Day Ward and Night Block, minimum is 7",
+                              "6/2/24 Minimum seniority conflict: Day Ward and Night Block, minimum is 7",
+                              "6/2/24 Minimum seniority conflict: Night Block and Day Ward, minimum is 7",
+                              "6/2/24 Minimum seniority conflict: Night Block and Day Ward, minimum is 7"}));
     }
 
     void oneCellWithThreeIssues() {
@@ -145,6 +158,25 @@ private slots:
         const Roster::ValidationReport report = Roster::ValidateRoster();
         QVERIFY(IssueLines(report).isEmpty());
         QVERIFY(!LinesOf(report, "13/2/24").contains("13/2/24 Day Ward shift unallocated"));
+
+        // Adams (1) on Night Block beside the unknown holder of Day Ward: only his own slot's issue counts.
+        SetHolder(8, S::NightBlock, S::Adams);
+        SetNightDayWardMinimum(10);
+        QCOMPARE(IssueLines(Roster::ValidateRoster()),
+                 QStringList{"13/2/24 Adams, Alice: Year 1 Regs do not participate in Night Block shifts"});
+    }
+
+    void dayWithoutSlotListKeepsItsRow() {
+        // A hand-edited document lost Tuesday's slot list; Adams (1) holds Evening and Theatre on Wednesday.
+        Roster::CurrentTermDailyRoster()->SetValue("2024-02-06", Variant());
+        Module_Database::DB().ExecuteSQL(
+            "INSERT INTO ShiftRules (Type, Rule) VALUES ('MinSumLevel', '{\"Shift1\":5,\"Shift2\":6,\"MinSumLevel\":9}')");
+        Roster::DropMinSumLevelDict();
+        const Roster::ValidationReport report = Roster::ValidateRoster();
+        QVERIFY(LinesOf(report, "6/2/24").isEmpty());
+        QCOMPARE(report.Records.size(), size_t(2));
+        QCOMPARE(report.Records[0].Row, 2);
+        QCOMPARE(report.Records[1].Row, 2);
     }
 
     void needsALoadedTerm() {
