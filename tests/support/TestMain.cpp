@@ -9,6 +9,8 @@
 #include <cstring>
 
 int main(int argc, char* argv[]) {
+    // A crashing test must fail, not hang with a debugger attached to it.
+    qputenv("QTEST_DISABLE_STACK_DUMP", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
