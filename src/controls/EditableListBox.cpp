@@ -105,9 +105,9 @@ void EditableListBox::SetBuiltInButtons() {
     viewport()->update();
 }
 
-void EditableListBox::SetBuiltInButtons(const QString& spec) {
-    if (!spec.isEmpty())
-        BuiltInButtonColumns = spec;
+void EditableListBox::SetBuiltInButtons(const QString& layout) {
+    if (!layout.isEmpty())
+        BuiltInButtonColumns = layout;
     SetBuiltInButtons();
 }
 

@@ -19,7 +19,7 @@ public:
 
     explicit EditableListBox(QWidget* parent = nullptr);
 
-    // Design settings, read when the list opens (button spec: also by SetBuiltInButtons).
+    // Design settings, read when the list opens (button layout: also by SetBuiltInButtons).
     Variant AllPurposeVariantProperty;
     // One button name per column, separated by ",": "", "invisible", "trash", "remove", "add",
     // "collection", "popup" or the caption of a text button.
@@ -43,7 +43,7 @@ public:
     std::function<bool(QPainter& g, const QSize& cell, int row, int column)> PostCellBackgroundPaint;
     std::function<bool(QPainter& g, const QSize& cell, int row, int column, int x, int y)> PreCellTextPaint;
 
-    // Applies the design settings once: editable columns, button spec, file drop, then PostOpen. Runs by
+    // Applies the design settings once: editable columns, button layout, file drop, then PostOpen. Runs by
     // itself when the list is first shown if the owner has not called it.
     void Open();
 
@@ -51,8 +51,8 @@ public:
     // Removes every row without raising ChangeTriggered; change events are on afterwards.
     void EmptyAllRows();
     void SetBuiltInButtons();
-    // A non-empty spec replaces BuiltInButtonColumns; an empty one keeps the current buttons.
-    void SetBuiltInButtons(const QString& spec);
+    // A non-empty layout replaces BuiltInButtonColumns; an empty one keeps the current buttons.
+    void SetBuiltInButtons(const QString& layout);
     // Selects the row (-1: none) without raising ChangeTriggered; change events are on afterwards.
     void SetListIndexOnly(qint64 row);
 
@@ -88,7 +88,7 @@ signals:
     // chose "Proceed").
     void ButtonPressed(const QString& name, int row, int column);
     void ChangeTriggered();
-    // A consumed press released over a column whose spec entry is empty.
+    // A consumed press released over a column whose layout entry is empty.
     void MouseUp(int x, int y);
     void PostOpen();
     void PreMouseMove(double x, double y);

@@ -1,4 +1,4 @@
-// The editable list box: button spec, built-in buttons and the delete confirmation, the silenced selection
+// The editable list box: button layout, built-in buttons and the delete confirmation, the silenced selection
 // event, hover tracking, the Tab walk and the painted stripes and icons.
 #include "TestRegistry.h"
 
@@ -19,13 +19,13 @@ namespace {
 struct RecordList {
     EditableListBox list;
 
-    explicit RecordList(int rows, const QString& spec = QStringLiteral(",,,,trash")) {
+    explicit RecordList(int rows, const QString& layout = QStringLiteral(",,,,trash")) {
         list.setColumnCount(5);
         list.setHorizontalHeaderLabels({"Name", "Level", "Transition", "Notes", " "});
         for (int c = 0; c < 4; ++c)
             list.setColumnWidth(c, 70);
         list.setColumnWidth(4, 20);
-        list.BuiltInButtonColumns = spec;
+        list.BuiltInButtonColumns = layout;
         list.ConfirmTrash = true;
         list.resize(360, 260);
         for (int r = 0; r < rows; ++r)
@@ -76,8 +76,8 @@ class TestEditableListBox : public QObject {
     Q_OBJECT
 
 private slots:
-    void buttonSpec_data() {
-        QTest::addColumn<QString>("spec");
+    void buttonLayout_data() {
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("trash at the end") << ",,trash" << QStringList{"", "", "trash"};
         QTest::newRow("only empty entries") << ",," << QStringList{"", "", ""};
@@ -85,12 +85,12 @@ private slots:
         QTest::newRow("text kept as written") << "Trash,Go," << QStringList{"Trash", "Go", ""};
     }
 
-    void buttonSpec() {
-        QFETCH(QString, spec);
+    void buttonLayout() {
+        QFETCH(QString, layout);
         QFETCH(QStringList, entries);
         EditableListBox list;
         QCOMPARE(list.BuiltInButtonUbound(), -1);
-        list.BuiltInButtonColumns = spec;
+        list.BuiltInButtonColumns = layout;
         list.SetBuiltInButtons();
         QCOMPARE(list.BuiltInButtonArray(), entries);
         QCOMPARE(list.BuiltInButtonUbound(), entries.size() - 1);
@@ -190,7 +190,7 @@ private slots:
     }
 
     void buttonKinds_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("reported");
         QTest::addColumn<bool>("asks");
         QTest::newRow("capitalised trash asks") << ",,,,Trash"
@@ -206,12 +206,12 @@ private slots:
     }
 
     void buttonKinds() {
-        QFETCH(QString, spec);
+        QFETCH(QString, layout);
         QFETCH(QString, reported);
         QFETCH(bool, asks);
         ScriptedDialogsGuard dialogs;
         dialogs->NextAlert(Dialogs::Action);
-        RecordList f(3, spec);
+        RecordList f(3, layout);
         f.list.SetBuiltInButtons();
         QSignalSpy pressed(&f.list, &EditableListBox::ButtonPressed);
         f.Click(f.Cell(1, 4), f.Cell(1, 4));
