@@ -1,18 +1,18 @@
 // Start-up of the application up to the main window shown with a new document.
 #include "ScriptedDialogs.h"
-#include "shell/App.h"
-#include "shell/Database.h"
-#include "shell/FileTypes.h"
-#include "shell/MainWindow.h"
+#include "core/document/Database.h"
+#include "core/document/FileTypes.h"
+#include "ui/app/App.h"
+#include "ui/app/MainWindow.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 static void BM_StartupToNewDocumentWindow(benchmark::State& state) {
     ScriptedDialogsGuard dialogs;
-    ImageFileTypes::_Initialize();
-    FileTypes1::_Initialize();
-    DocFileTypes::_Initialize();
+    ImageFileTypes::Initialize();
+    FileTypes1::Initialize();
+    DocFileTypes::Initialize();
     for (auto _ : state) {
         Module_Database::ResetForTesting();
         auto app = std::make_unique<App>();

@@ -1,6 +1,6 @@
 // Opening and saving a document of about 5 MB through the backup copy.
-#include "shell/Database.h"
-#include "shell/Sqlite.h"
+#include "core/document/Database.h"
+#include "core/document/Sqlite.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -17,7 +17,8 @@ void BuildLargeDocument() {
     Transaction transaction(db);
     const QString roster = QString(R"({"Shift_ID":12,"AllocatedReg":null},)").repeated(2500);
     for (int term = 0; term < 60; ++term)
-        db.ExecuteSQL("INSERT INTO Terms (Year, TermNo, DailyRoster) VALUES (?, ?, ?)", {2000 + term, 1, roster});
+        db.ExecuteSQL("INSERT INTO Terms (Year, TermNo, DailyRoster) VALUES (?, ?, ?)",
+                      {2000 + term, 1, roster});
     for (int reg = 0; reg < 500; ++reg)
         db.ExecuteSQL("INSERT INTO Registrars (LastName, FirstName) VALUES (?, ?)",
                       {QString("Name%1").arg(reg), "First"});

@@ -1,9 +1,9 @@
 // The Roster model on a large generated term: loading, one assignment write, the totals, a full walk.
 #include "TermFixtures.h"
-#include "model/DailyRoster.h"
-#include "model/Registrar.h"
-#include "model/Roster.h"
-#include "shell/Database.h"
+#include "core/document/Database.h"
+#include "core/model/DailyRoster.h"
+#include "core/model/Registrar.h"
+#include "core/model/Roster.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +53,8 @@ void BM_TotalAllocationsAll(benchmark::State& state) {
     double sum = 0;
     for (auto _ : state) {
         for (const Variant& entry : Roster::CurrentTermShifts()) {
-            const Roster::Shift shift(entry.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
+            const Roster::Shift shift(
+                entry.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
             for (const auto& registrar : Roster::Registrars())
                 sum += registrar->TotalAllocations(shift);
         }

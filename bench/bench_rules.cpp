@@ -1,9 +1,9 @@
 // The rule check and the validation walk on the large generated term.
 #include "TermFixtures.h"
-#include "model/DailyRoster.h"
-#include "model/Registrar.h"
-#include "model/Roster.h"
-#include "rules/RosterValidation.h"
+#include "core/model/DailyRoster.h"
+#include "core/model/Registrar.h"
+#include "core/model/Roster.h"
+#include "core/rules/RosterValidation.h"
 
 #include <benchmark/benchmark.h>
 

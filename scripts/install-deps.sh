@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev nlohmann-json3-dev libssl-dev
     libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
-    xvfb xauth imagemagick unzip zip
+    xvfb xauth imagemagick unzip zip clang-format poppler-utils git
 )
 
 missing=()

@@ -4,6 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# Cheap checks first: every source formatted, every include pointing down a layer.
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp')
+clang-format --dry-run -Werror "${sources[@]}"
+scripts/check-layers.sh
+
 build=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--asan" ]; then

@@ -1,18 +1,18 @@
 // Plenmoor: duty rosters for registrars over a training term.
-#include "shell/App.h"
-#include "shell/FileTypes.h"
-#include "shell/PlenmoorApplication.h"
-#include "shell/QtDialogs.h"
-#include "shell/Version.h"
+#include "core/base/Version.h"
+#include "core/document/FileTypes.h"
+#include "ui/app/App.h"
+#include "ui/app/PlenmoorApplication.h"
+#include "ui/app/QtDialogs.h"
 
 #include <QDebug>
 
 namespace {
 
-void _InitFileTypes() {
-    ImageFileTypes::_Initialize();
-    FileTypes1::_Initialize();
-    DocFileTypes::_Initialize();
+void InitFileTypes() {
+    ImageFileTypes::Initialize();
+    FileTypes1::Initialize();
+    DocFileTypes::Initialize();
 }
 
 } // namespace
@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     try {
         Dialogs::Install(std::make_unique<QtDialogs>());
-        _InitFileTypes();
+        InitFileTypes();
         App app;
         app.Startup(QCoreApplication::arguments());
         if (app.HasEnded())

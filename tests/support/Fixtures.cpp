@@ -1,7 +1,7 @@
 #include "Fixtures.h"
 
-#include "shell/Database.h"
-#include "shell/Exceptions.h"
+#include "core/base/Exceptions.h"
+#include "core/document/Database.h"
 
 namespace Fixtures {
 

@@ -1,7 +1,7 @@
 // Documents for tests, built in code from SQL.
 #pragma once
 
-#include "shell/Sqlite.h"
+#include "core/document/Sqlite.h"
 
 #include <QString>
 #include <QStringList>

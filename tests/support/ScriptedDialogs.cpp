@@ -61,9 +61,13 @@ QString ScriptedDialogs::FileAnswer(const QString& kind, const FileRequest& requ
     return answer;
 }
 
-QString ScriptedDialogs::OpenFile(const FileRequest& request) { return FileAnswer(QStringLiteral("open"), request); }
+QString ScriptedDialogs::OpenFile(const FileRequest& request) {
+    return FileAnswer(QStringLiteral("open"), request);
+}
 
-QString ScriptedDialogs::SaveFile(const FileRequest& request) { return FileAnswer(QStringLiteral("save"), request); }
+QString ScriptedDialogs::SaveFile(const FileRequest& request) {
+    return FileAnswer(QStringLiteral("save"), request);
+}
 
 ScriptedDialogsGuard::ScriptedDialogsGuard() {
     auto dialogs = std::make_unique<ScriptedDialogs>();
@@ -71,4 +75,6 @@ ScriptedDialogsGuard::ScriptedDialogsGuard() {
     mPrevious = Dialogs::Install(std::move(dialogs));
 }
 
-ScriptedDialogsGuard::~ScriptedDialogsGuard() { Dialogs::Install(std::move(mPrevious)); }
+ScriptedDialogsGuard::~ScriptedDialogsGuard() {
+    Dialogs::Install(std::move(mPrevious));
+}

@@ -1,7 +1,7 @@
 // A dialogs implementation for tests: answers come from a script, every dialog shown is recorded.
 #pragma once
 
-#include "shell/Dialogs.h"
+#include "core/base/Dialogs.h"
 
 #include <QString>
 #include <QStringList>

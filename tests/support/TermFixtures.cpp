@@ -1,13 +1,13 @@
 #include "TermFixtures.h"
 
 #include "Fixtures.h"
-#include "model/DailyRoster.h"
-#include "model/Registrar.h"
-#include "model/Roster.h"
-#include "shell/Database.h"
-#include "shell/Exceptions.h"
-#include "shell/Global.h"
-#include "shell/Json.h"
+#include "core/base/Exceptions.h"
+#include "core/base/Global.h"
+#include "core/base/Json.h"
+#include "core/document/Database.h"
+#include "core/model/DailyRoster.h"
+#include "core/model/Registrar.h"
+#include "core/model/Roster.h"
 
 #include <QSet>
 #include <sqlite3.h>
@@ -16,14 +16,20 @@ namespace TermFixtures {
 
 namespace Small {
 
-QDate Day(int n) { return QDate(2024, 2, 5).addDays(n); }
+QDate Day(int n) {
+    return QDate(2024, 2, 5).addDays(n);
+}
 
 std::vector<Holder> StoredHolders() {
     return {
-        {QStringLiteral("2024-02-05"), DayWard, Adams},     {QStringLiteral("2024-02-05"), Theatre, Chen},
-        {QStringLiteral("2024-02-06"), NightBlock, Chen},   {QStringLiteral("2024-02-07"), Evening, Adams},
-        {QStringLiteral("2024-02-07"), Theatre, Adams},     {QStringLiteral("2024-02-08"), DayWard, Brown},
-        {QStringLiteral("2024-02-10"), WeekendCall, Chen},  {QStringLiteral("2024-02-12"), HolidayCover, Brown},
+        {QStringLiteral("2024-02-05"), DayWard, Adams},
+        {QStringLiteral("2024-02-05"), Theatre, Chen},
+        {QStringLiteral("2024-02-06"), NightBlock, Chen},
+        {QStringLiteral("2024-02-07"), Evening, Adams},
+        {QStringLiteral("2024-02-07"), Theatre, Adams},
+        {QStringLiteral("2024-02-08"), DayWard, Brown},
+        {QStringLiteral("2024-02-10"), WeekendCall, Chen},
+        {QStringLiteral("2024-02-12"), HolidayCover, Brown},
     };
 }
 
@@ -54,9 +60,11 @@ QString DailyRosterText(const std::vector<Holder>& holders) {
 
 QString ParticipantsText() {
     return QStringLiteral(
-        "[{\"LastName\":\"Adams\",\"FirstName\":\"Alice\",\"Level\":1,\"Transition\":\"start\",\"Notes\":\"\","
+        "[{\"LastName\":\"Adams\",\"FirstName\":\"Alice\",\"Level\":1,\"Transition\":\"start\",\"Notes\":"
+        "\"\","
         "\"Reg_ID\":12,\"TermLeave\":{\"2024-02-10\":\"OFF\"}},"
-        "{\"LastName\":\"Brown\",\"FirstName\":\"Ben\",\"Level\":3,\"Transition\":\"mid\",\"Notes\":\"Part-time\","
+        "{\"LastName\":\"Brown\",\"FirstName\":\"Ben\",\"Level\":3,\"Transition\":\"mid\",\"Notes\":\"Part-"
+        "time\","
         "\"Reg_ID\":7,\"TermLeave\":{\"2024-02-06\":\"OFF\"}},"
         "{\"LastName\":\"Chen\",\"FirstName\":\"Cara\",\"Level\":5,\"Transition\":\"start\",\"Notes\":\"\","
         "\"Reg_ID\":30,\"TermLeave\":{}}]");
@@ -64,17 +72,21 @@ QString ParticipantsText() {
 
 QString ShiftsText() {
     return QStringLiteral(
-        "[{\"Shift_ID\":1,\"Name\":\"Day Ward\",\"ShortName\":\"DW\",\"Type\":496,\"ShiftTime\":\"08:00-16:00\","
+        "[{\"Shift_ID\":1,\"Name\":\"Day "
+        "Ward\",\"ShortName\":\"DW\",\"Type\":496,\"ShiftTime\":\"08:00-16:00\","
         "\"BlockStartDay\":0,\"Duration\":1,\"BlockDaysPre\":0,\"BlockDaysPost\":0,\"Participants\":31},"
-        "{\"Shift_ID\":6,\"Name\":\"Evening\",\"ShortName\":\"EV\",\"Type\":496,\"ShiftTime\":\"16:00-22:00\","
+        "{\"Shift_ID\":6,\"Name\":\"Evening\",\"ShortName\":\"EV\",\"Type\":496,\"ShiftTime\":\"16:00-22:"
+        "00\","
         "\"BlockStartDay\":0,\"Duration\":1,\"BlockDaysPre\":0,\"BlockDaysPost\":0,\"Participants\":31},"
         "{\"Shift_ID\":2,\"Name\":\"Weekend Call\",\"ShortName\":\"WE\",\"Type\":12,\"ShiftTime\":\"\","
         "\"BlockStartDay\":7,\"Duration\":2,\"BlockDaysPre\":0,\"BlockDaysPost\":0,\"Participants\":31},"
-        "{\"Shift_ID\":3,\"Name\":\"Night Block\",\"ShortName\":\"NB\",\"Type\":510,\"ShiftTime\":\"22:00-08:00\","
+        "{\"Shift_ID\":3,\"Name\":\"Night "
+        "Block\",\"ShortName\":\"NB\",\"Type\":510,\"ShiftTime\":\"22:00-08:00\","
         "\"BlockStartDay\":2,\"Duration\":5,\"BlockDaysPre\":0,\"BlockDaysPost\":2,\"Participants\":28},"
         "{\"Shift_ID\":4,\"Name\":\"Holiday Cover\",\"ShortName\":\"PH\",\"Type\":2,\"ShiftTime\":\"\","
         "\"BlockStartDay\":0,\"Duration\":1,\"BlockDaysPre\":0,\"BlockDaysPost\":0,\"Participants\":30},"
-        "{\"Shift_ID\":5,\"Name\":\"Theatre\",\"ShortName\":\"TH\",\"Type\":497,\"ShiftTime\":\"08:00-12:00\","
+        "{\"Shift_ID\":5,\"Name\":\"Theatre\",\"ShortName\":\"TH\",\"Type\":497,\"ShiftTime\":\"08:00-12:"
+        "00\","
         "\"BlockStartDay\":0,\"Duration\":1,\"BlockDaysPre\":0,\"BlockDaysPost\":0,\"Participants\":31}]");
 }
 
@@ -83,16 +95,18 @@ QString ShiftsText() {
 void BuildSmallTermDocument() {
     Fixtures::NewDocument();
     Fixtures::Exec({
-        QStringLiteral("INSERT INTO Registrars VALUES (12, 'Adams', 'Alice', 'AA', 1, 'start', NULL),"
-                       "(7, 'Brown', 'Ben', 'BB', 3, 'mid', 'Part-time'), (30, 'Chen', 'Cara', 'CC', 5, 'start', NULL),"
-                       "(40, 'Dunn', 'Dee', 'DD', 2, 'start', NULL)"),
+        QStringLiteral(
+            "INSERT INTO Registrars VALUES (12, 'Adams', 'Alice', 'AA', 1, 'start', NULL),"
+            "(7, 'Brown', 'Ben', 'BB', 3, 'mid', 'Part-time'), (30, 'Chen', 'Cara', 'CC', 5, 'start', NULL),"
+            "(40, 'Dunn', 'Dee', 'DD', 2, 'start', NULL)"),
         QStringLiteral("INSERT INTO Shifts VALUES (1, 'Day Ward', 'DW', 496, '08:00-16:00', 0, 1, 0, 0, 31),"
                        "(2, 'Weekend Call', 'WE', 12, '', 7, 2, 0, 0, 31),"
                        "(3, 'Night Block', 'NB', 510, '22:00-08:00', 2, 5, 0, 2, 28),"
                        "(4, 'Holiday Cover', 'PH', 2, '', 0, 1, 0, 0, 30),"
                        "(5, 'Theatre', 'TH', 497, '08:00-12:00', 0, 1, 0, 0, 31),"
                        "(6, 'Evening', 'EV', 496, '16:00-22:00', 0, 1, 0, 0, 31)"),
-        QStringLiteral("INSERT INTO ShiftRules VALUES (1, 'MinSumLevel', '{\"Shift1\":3,\"Shift2\":1,\"MinSumLevel\":4}'),"
+        QStringLiteral("INSERT INTO ShiftRules VALUES (1, 'MinSumLevel', "
+                       "'{\"Shift1\":3,\"Shift2\":1,\"MinSumLevel\":4}'),"
                        "(2, 'AllowTogether', '{\"Shift1\":5,\"Shift2\":6}')"),
         QStringLiteral("INSERT INTO Leave VALUES (1, 7, 'Annual Leave', '2024-02-01', '2024-02-06'),"
                        "(2, 30, 'Conference', '2024-02-15', '2024-02-15'),"
@@ -128,7 +142,8 @@ void FileDailyRosterShifts() {
         const QDate date = day.DateTimeValue();
         for (const Roster::ShiftAllocation& slot : day.ShiftAllocations) {
             if (const auto holder = slot.AllocatedReg())
-                holder->Allocation(date)->AddShift(slot.Shift(), Roster::DailyAllocation::AllocationTypes::ByShiftType);
+                holder->Allocation(date)->AddShift(slot.Shift(),
+                                                   Roster::DailyAllocation::AllocationTypes::ByShiftType);
         }
     }
 }
@@ -161,13 +176,13 @@ struct LargeShift {
 };
 
 const LargeShift kLargeShifts[] = {
-    {1, "Ward A", "WA", 496, 0, 1, 0, 31},        {2, "Ward B", "WB", 496, 0, 1, 0, 31},
-    {3, "Ward C", "WC", 496, 0, 1, 0, 7},         {4, "Admissions", "AD", 496, 0, 1, 0, 30},
-    {5, "Evening A", "EA", 496, 0, 1, 0, 31},     {6, "Evening B", "EB", 496, 0, 1, 0, 28},
-    {7, "Weekend Day", "WD", 12, 7, 2, 0, 31},    {8, "Weekend Night", "WN", 12, 7, 2, 1, 28},
-    {9, "Night A", "NA", 510, 2, 5, 2, 28},       {10, "Night B", "NB", 510, 2, 5, 2, 28},
-    {11, "Night C", "NC", 510, 7, 2, 1, 24},      {12, "Holiday Day", "HD", 2, 0, 1, 0, 31},
-    {13, "Holiday Night", "HN", 2, 0, 1, 0, 28},  {14, "Theatre", "TH", 497, 0, 1, 0, 31},
+    {1, "Ward A", "WA", 496, 0, 1, 0, 31},       {2, "Ward B", "WB", 496, 0, 1, 0, 31},
+    {3, "Ward C", "WC", 496, 0, 1, 0, 7},        {4, "Admissions", "AD", 496, 0, 1, 0, 30},
+    {5, "Evening A", "EA", 496, 0, 1, 0, 31},    {6, "Evening B", "EB", 496, 0, 1, 0, 28},
+    {7, "Weekend Day", "WD", 12, 7, 2, 0, 31},   {8, "Weekend Night", "WN", 12, 7, 2, 1, 28},
+    {9, "Night A", "NA", 510, 2, 5, 2, 28},      {10, "Night B", "NB", 510, 2, 5, 2, 28},
+    {11, "Night C", "NC", 510, 7, 2, 1, 24},     {12, "Holiday Day", "HD", 2, 0, 1, 0, 31},
+    {13, "Holiday Night", "HN", 2, 0, 1, 0, 28}, {14, "Theatre", "TH", 497, 0, 1, 0, 31},
     {15, "Clinic", "CL", 497, 0, 1, 0, 31},
 };
 
@@ -214,8 +229,9 @@ LargeTermInfo BuildLargeTermDocument() {
     }
     VariantArray shiftRows;
     for (const LargeShift& s : kLargeShifts) {
-        db.ExecuteSQL(QStringLiteral("INSERT INTO Shifts VALUES (?, ?, ?, ?, '', ?, ?, 0, ?, ?)"),
-                      {s.id, s.name, s.shortName, s.type, s.blockStartDay, s.duration, s.post, s.participants});
+        db.ExecuteSQL(
+            QStringLiteral("INSERT INTO Shifts VALUES (?, ?, ?, ?, '', ?, ?, 0, ?, ?)"),
+            {s.id, s.name, s.shortName, s.type, s.blockStartDay, s.duration, s.post, s.participants});
         Dictionary row;
         row.Set(QStringLiteral("Shift_ID"), s.id);
         row.Set(QStringLiteral("Name"), s.name);
@@ -250,8 +266,9 @@ LargeTermInfo BuildLargeTermDocument() {
         const qint64 reg = 1 + random.Next(static_cast<quint32>(info.registrars));
         const QDate start = info.firstDay.addDays(static_cast<qint64>(random.Next(200)) - 10);
         const QDate end = start.addDays(random.Next(10));
-        db.ExecuteSQL(QStringLiteral("INSERT INTO Leave (Reg_fID, Type, StartSQLDate, EndSQLDate) VALUES (?, ?, ?, ?)"),
-                      {reg, leaveNames[random.Next(6)], Module_Global::SQLDate(start), Module_Global::SQLDate(end)});
+        db.ExecuteSQL(
+            QStringLiteral("INSERT INTO Leave (Reg_fID, Type, StartSQLDate, EndSQLDate) VALUES (?, ?, ?, ?)"),
+            {reg, leaveNames[random.Next(6)], Module_Global::SQLDate(start), Module_Global::SQLDate(end)});
         for (QDate d = start; d <= end; d = d.addDays(1))
             away[reg].insert(d.toJulianDay());
     }
@@ -269,7 +286,8 @@ LargeTermInfo BuildLargeTermDocument() {
             ++info.offDays;
         }
         Dictionary participant;
-        participant.Set(QStringLiteral("LastName"), QStringLiteral("Surname%1").arg(r, 2, 10, QLatin1Char('0')));
+        participant.Set(QStringLiteral("LastName"),
+                        QStringLiteral("Surname%1").arg(r, 2, 10, QLatin1Char('0')));
         participant.Set(QStringLiteral("FirstName"), QStringLiteral("Given%1").arg(r));
         participant.Set(QStringLiteral("Level"), (r - 1) % 5 + 1);
         participant.Set(QStringLiteral("Transition"), r % 3 == 0 ? "mid" : "start");
@@ -325,7 +343,9 @@ WriteCounter::WriteCounter() : mConnection(Module_Database::DB().Handle()) {
     sqlite3_update_hook(mConnection, &WriteCounter::OnUpdate, this);
 }
 
-WriteCounter::~WriteCounter() { sqlite3_update_hook(mConnection, nullptr, nullptr); }
+WriteCounter::~WriteCounter() {
+    sqlite3_update_hook(mConnection, nullptr, nullptr);
+}
 
 int WriteCounter::Total() const {
     int total = 0;

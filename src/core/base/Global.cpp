@@ -1,0 +1,300 @@
+#include "core/base/Global.h"
+
+#include "core/base/Clock.h"
+#include "core/base/Exceptions.h"
+#include "core/base/Json.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QUrl>
+#include <cmath>
+#include <optional>
+
+namespace Module_Global {
+
+namespace {
+std::optional<AppClass> gActiveApp;
+}
+
+const AppClass& ActiveApp() {
+    if (!gActiveApp)
+        throw NilObjectException(QStringLiteral("The program identity record is not set"));
+    return *gActiveApp;
+}
+
+void SetActiveApp(const AppClass& app) {
+    gActiveApp = app;
+}
+bool HasActiveApp() {
+    return gActiveApp.has_value();
+}
+
+QColor DIstinctColor(int value) {
+    static const QRgb palette[] = {0x800000, 0x9A6324, 0x808000, 0x469990, 0x000075, 0x000000,
+                                   0xE6194B, 0xF58231, 0xFFE119, 0xBFEF45, 0x3CB44B, 0x42D4F4,
+                                   0x4363D8, 0x911EB4, 0xF032E6, 0xA9A9A9, 0xFABEBE, 0xFFD8B1,
+                                   0xFFFAC8, 0xAAFFC3, 0xE6BEFF, 0xFFFFFF};
+    if (value < 0 || value >= static_cast<int>(std::size(palette)))
+        return QColor(0, 0, 0);
+    return QColor(palette[value]);
+}
+
+QColor GenericButtonColor(GenericButtonEnum element, GenericButtonEnum colourSet) {
+    using E = GenericButtonEnum;
+    if (colourSet == E::Hover) {
+        switch (element) {
+        case E::Border:
+            return QColor(0x33, 0x33, 0x33);
+        case E::Fill:
+            return QColor(0xDD, 0xDD, 0xDD);
+        case E::Text:
+            return QColor(0x00, 0x0F, 0xF0);
+        default:
+            break;
+        }
+    } else if (colourSet == E::Normal) {
+        switch (element) {
+        case E::Border:
+            return QColor(0x99, 0x99, 0x99);
+        case E::Fill:
+            return QColor(0xEE, 0xEE, 0xEE);
+        case E::Text:
+            return QColor(0x99, 0x99, 0x99);
+        default:
+            break;
+        }
+    }
+    return QColor(0, 0, 0);
+}
+
+QColor ColorFromTransparencyARGB(quint32 ttrrggbb) {
+    int transparency = static_cast<int>((ttrrggbb >> 24) & 0xFF);
+    return QColor(static_cast<int>((ttrrggbb >> 16) & 0xFF), static_cast<int>((ttrrggbb >> 8) & 0xFF),
+                  static_cast<int>(ttrrggbb & 0xFF), 255 - transparency);
+}
+
+QString EncodeCSV(const QString& value) {
+    QString doubled = value;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+QString ParameterStringify(const QStringList& names, const QStringList& values) {
+    QString result;
+    QString separator;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i >= values.size())
+            throw OutOfBoundsException(QStringLiteral("Missing value for parameter ") + names[i]);
+        result += separator + QString::fromLatin1(QUrl::toPercentEncoding(names[i])) + QLatin1Char('=') +
+                  QString::fromLatin1(QUrl::toPercentEncoding(values[i]));
+        separator = QStringLiteral("&");
+    }
+    return result;
+}
+
+bool IsValidJSON(const QString& text) {
+    try {
+        Json::Parse(text);
+        return true;
+    } catch (const JSONException&) {
+        return false;
+    }
+}
+
+Variant GetValue(const Dictionary& dictionary, const Variant& firstKey, const Variant& secondKey) {
+    return dictionary.Value(firstKey).DictionaryValue().Value(secondKey);
+}
+
+void AppendArray(std::vector<qint64>& target, const std::vector<qint64>& source) {
+    if (&target == &source) {
+        std::vector<qint64> copy = source;
+        target.insert(target.end(), copy.begin(), copy.end());
+        return;
+    }
+    target.insert(target.end(), source.begin(), source.end());
+}
+
+qint64 DaysTo(const QDate& from, const QDate& to) {
+    if (!from.isValid() || !to.isValid())
+        throw NilObjectException(QStringLiteral("DaysTo needs two dates"));
+    return from.daysTo(to);
+}
+
+QString DayFromDayOfWeek(int dayOfWeek) {
+    static const char* names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
+    if (dayOfWeek < 1 || dayOfWeek > 7)
+        return {};
+    return QString::fromLatin1(names[dayOfWeek - 1]);
+}
+
+QDateTime DateOnly(const QDateTime& date) {
+    return QDateTime(date.date(), QTime(0, 0, 0));
+}
+
+QDateTime TodaysDate() {
+    return DateOnly(Clock::Now());
+}
+
+int DayOfWeek(const QDate& date) {
+    return date.dayOfWeek() % 7 + 1;
+}
+
+// Written and read by hand: these run for every day key of a roster, and the general date formatter
+// costs more than the rest of a rule check.
+QString SQLDate(const QDate& date) {
+    if (!date.isValid())
+        return {};
+    int year = date.year();
+    if (year < 0 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const int month = date.month();
+    const int day = date.day();
+    const QChar text[10] = {QChar(u'0' + year / 1000),
+                            QChar(u'0' + year / 100 % 10),
+                            QChar(u'0' + year / 10 % 10),
+                            QChar(u'0' + year % 10),
+                            QChar(u'-'),
+                            QChar(u'0' + month / 10),
+                            QChar(u'0' + month % 10),
+                            QChar(u'-'),
+                            QChar(u'0' + day / 10),
+                            QChar(u'0' + day % 10)};
+    return QString(text, 10);
+}
+
+QDate FromSQLDate(const QString& text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    auto number = [&text](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day); // invalid for a month or day out of range
+}
+
+QString ShortDate(const QDate& date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+namespace {
+QString MediumFormat() {
+    // The short format with the month spelt abbreviated and a four-digit year.
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression month(QStringLiteral("M+"));
+    static const QRegularExpression year(QStringLiteral("y+"));
+    format.replace(month, QStringLiteral("MMM"));
+    format.replace(year, QStringLiteral("yyyy"));
+    return format;
+}
+} // namespace
+
+QString MediumDate(const QDate& date) {
+    return QLocale().toString(date, MediumFormat());
+}
+
+QDate ParseShortDate(const QString& text) {
+    QLocale locale;
+    QDate date = locale.toDate(text.trimmed(), QLocale::ShortFormat);
+    if (date.isValid() && locale.dateFormat(QLocale::ShortFormat).count(QLatin1Char('y')) == 2 &&
+        date.year() < 1950)
+        date = date.addYears(100); // two-digit years are read in this century
+    if (!date.isValid())
+        date = locale.toDate(text.trimmed(), MediumFormat());
+    return date;
+}
+
+QRect CenterPictureRect(qreal gw, qreal gh, int pw, int ph) {
+    auto scaled = [](qint64 a, qint64 b, qint64 c) {
+        return static_cast<int>(std::trunc(double(a * b) / c));
+    };
+    int w = 0;
+    int h = 0;
+    if (pw <= gw && ph <= gh) {
+        w = pw;
+        h = ph;
+    } else if (gh <= gw && pw >= ph) {
+        w = static_cast<int>(gw);
+        h = scaled(ph, w, pw);
+        if (gh < h) {
+            h = static_cast<int>(gh);
+            w = scaled(pw, h, ph);
+        }
+    } else if (gh <= gw && ph >= pw) {
+        h = static_cast<int>(gh);
+        w = scaled(pw, h, ph);
+    } else if (gw <= gh && pw >= ph) {
+        w = static_cast<int>(gw);
+        h = scaled(ph, w, pw);
+    } else {
+        h = static_cast<int>(gh);
+        w = scaled(pw, h, ph);
+        if (gw < w) {
+            w = static_cast<int>(gw);
+            h = scaled(ph, w, pw);
+        }
+    }
+    int left = static_cast<int>(std::trunc(gw / 2 - w / 2.0));
+    int top = static_cast<int>(std::trunc(gh / 2 - h / 2.0));
+    return QRect(left, top, w, h);
+}
+
+void CenterPicture(QPainter& painter, qreal width, qreal height, const QImage& picture) {
+    if (picture.isNull())
+        return;
+    QRect target = CenterPictureRect(width, height, picture.width(), picture.height());
+    painter.drawImage(target, picture, picture.rect());
+}
+
+QStringList CentreWrapLines(const QFontMetricsF& metrics, const QString& text, int availableWidth) {
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (qsizetype n = words.size(); n >= 1; --n) {
+        QString first = words.mid(0, n).join(QLatin1Char(' ')).trimmed();
+        if (metrics.horizontalAdvance(first) <= availableWidth)
+            return {first, words.mid(n).join(QLatin1Char(' ')).trimmed()};
+    }
+    return {words.value(0).trimmed(), QString()};
+}
+
+void CentreWrapText(QPainter& painter, qreal width, qreal height, const QString& text, int fontSize,
+                    const QColor& colour, bool bold, int margin) {
+    QFontMetricsF current(painter.font());
+    const qreal lineHeight =
+        current.boundingRect(QRectF(0, 0, 100, 10000), Qt::TextWordWrap, QStringLiteral("testy")).height();
+    const int available = static_cast<int>(width) - 2 * margin;
+    const QStringList lines = CentreWrapLines(current, text, available);
+
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSize(fontSize);
+    font.setBold(bold);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    QFontMetricsF metrics(font);
+    const qreal spacing = 4;
+    auto drawCentred = [&](const QString& line, qreal baselineY) {
+        painter.drawText(QPointF(width / 2 - metrics.horizontalAdvance(line) / 2, baselineY), line);
+    };
+    if (lines[1].isEmpty()) {
+        drawCentred(lines[0], (height + 1.3 * lineHeight) / 2 - spacing);
+    } else {
+        drawCentred(lines[0], height / 2 - spacing / 2);
+        drawCentred(lines[1], height / 2 + metrics.ascent());
+    }
+    painter.restore();
+}
+
+} // namespace Module_Global

@@ -1,0 +1,271 @@
+#include "core/document/Database.h"
+
+#include "core/base/Alerts.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace Module_Database {
+
+namespace {
+
+std::shared_ptr<SQLiteDatabase> gMainDatabase;
+QString gMainDatabaseFile;
+bool gChanged = false;
+std::function<void()> gWriteFault;
+
+std::vector<std::function<void()>>& Hooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+bool IsFileError(int code) {
+    switch (code) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A link to a document is followed, so that a save updates the file it points at instead of replacing the
+// link with a file of its own.
+QString WriteTarget(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.isSymLink())
+        return file;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// What the system gives a file that a program creates (0666 less the umask); the temporary file itself
+// is created private.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void Adopt(std::shared_ptr<SQLiteDatabase> db, const QString& file, bool setFile) {
+    for (const auto& hook : Hooks())
+        hook();
+    gMainDatabase = std::move(db);
+    emit Notifier().DocumentReplaced();
+    if (setFile)
+        SetMainDatabaseFile(file);
+}
+
+} // namespace
+
+DocumentNotifier& Notifier() {
+    static DocumentNotifier notifier;
+    return notifier;
+}
+
+std::shared_ptr<SQLiteDatabase> MainDatabase() {
+    return gMainDatabase;
+}
+
+SQLiteDatabase& DB() {
+    if (!gMainDatabase)
+        throw NilObjectException(QStringLiteral("No document is open"));
+    return *gMainDatabase;
+}
+
+QString MainDatabaseFile() {
+    return gMainDatabaseFile;
+}
+
+void SetMainDatabaseFile(const QString& file) {
+    gMainDatabaseFile = file;
+    emit Notifier().MainDatabaseFileChanged(file);
+}
+
+bool Changed() {
+    return gChanged;
+}
+
+void SetChanged(bool changed) {
+    gChanged = changed;
+    emit Notifier().ChangedFlagChanged(changed);
+}
+
+void AddDocumentReplacedHook(std::function<void()> hook) {
+    Hooks().push_back(std::move(hook));
+}
+
+bool HasDocument() {
+    return gMainDatabase != nullptr;
+}
+
+void SetWriteFaultForTesting(std::function<void()> fault) {
+    gWriteFault = std::move(fault);
+}
+
+void ResetForTesting() {
+    for (const auto& hook : Hooks())
+        hook();
+    gMainDatabase.reset();
+    gMainDatabaseFile.clear();
+    gChanged = false;
+}
+
+const QStringList& SchemaStatements() {
+    static const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE Registrars (Reg_ID INTEGER, LastName TEXT, FirstName TEXT, ShortName TEXT, "
+            "Level INTEGER DEFAULT 1, Transition TEXT DEFAULT 'start', Notes TEXT, "
+            "PRIMARY KEY(Reg_ID))"),
+        QStringLiteral(
+            "CREATE TABLE Shifts (Shift_ID INTEGER, Name TEXT DEFAULT 'New Shift', ShortName TEXT, "
+            "Type INTEGER DEFAULT %1, ShiftTime TEXT, BlockStartDay INTEGER DEFAULT 0, "
+            "Duration INTEGER DEFAULT 1, BlockDaysPre INTEGER DEFAULT 0, "
+            "BlockDaysPost INTEGER DEFAULT 0, Participants INTEGER DEFAULT 0, "
+            "PRIMARY KEY(Shift_ID))")
+            .arg(496),
+        QStringLiteral(
+            "CREATE TABLE ShiftRules (Rule_ID INTEGER, Type TEXT DEFAULT 'MinSumLevel', Rule TEXT, "
+            "PRIMARY KEY(Rule_ID))"),
+        QStringLiteral(
+            "CREATE TABLE Leave (Leave_ID INTEGER, Reg_fID INTEGER, Type STRING, StartSQLDate TEXT, "
+            "EndSQLDate TEXT, PRIMARY KEY(Leave_ID))"),
+        QStringLiteral("CREATE TABLE LeaveTypes (Type_ID INTEGER,LeaveName TEXT,LeaveShortName TEXT,PRIMARY "
+                       "KEY(Type_ID))"),
+        QStringLiteral(
+            "INSERT INTO LeaveTypes (LeaveName, LeaveShortName) VALUES ('Annual Leave', 'Annual L')"),
+        QStringLiteral(
+            "INSERT INTO LeaveTypes (LeaveName, LeaveShortName) VALUES ('Maternity Leave', 'Mat L')"),
+        QStringLiteral(
+            "INSERT INTO LeaveTypes (LeaveName, LeaveShortName) VALUES ('Study Leave', 'Study L')"),
+        QStringLiteral("INSERT INTO LeaveTypes (LeaveName, LeaveShortName) VALUES ('Exam Leave', 'Exam L')"),
+        QStringLiteral("INSERT INTO LeaveTypes (LeaveName, LeaveShortName) VALUES ('ADO', 'ADO')"),
+        QStringLiteral("INSERT INTO LeaveTypes (LeaveName, LeaveShortName) VALUES ('RDO', 'RDO')"),
+        QStringLiteral(
+            "INSERT INTO LeaveTypes (LeaveName, LeaveShortName) VALUES ('Secondment', 'Secondment')"),
+        QStringLiteral("CREATE TABLE Terms (Term_ID INTEGER, Year INTEGER, TermNo INTEGER, StartDate TEXT, "
+                       "EndDate TEXT, Participants TEXT, Shifts TEXT, ShiftRules TEXT, DailyRoster TEXT, "
+                       "PRIMARY KEY(Term_ID))"),
+        QStringLiteral("CREATE TABLE PublicHolidays (PubHol_ID INTEGER, SQLDate TEXT, Name TEXT, PRIMARY "
+                       "KEY(PubHol_ID))"),
+    };
+    return statements;
+}
+
+namespace {
+
+bool RunSchema(SQLiteDatabase& db) {
+    QStringList failures;
+    for (const QString& statement : SchemaStatements()) {
+        try {
+            db.ExecuteSQL(statement);
+        } catch (const DatabaseException& e) {
+            failures << QStringLiteral("Error %1 - %2").arg(e.ErrorNumber()).arg(e.Message());
+        }
+    }
+    if (failures.isEmpty())
+        return true;
+    Module_ErrorHandling::LogDebugError(QStringLiteral("Module_Database.CreateMainDatabaseSchema\n") +
+                                            failures.join(QLatin1Char('\n')),
+                                        true);
+    return false;
+}
+
+} // namespace
+
+bool CreateMainDatabaseSchema() {
+    return RunSchema(DB());
+}
+
+bool OpenMainDatabase(const QString& file) {
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    if (!OpenMainDatabaseInMemory(file))
+        return false;
+    SetChanged(true);
+    return true;
+}
+
+bool OpenMainDatabaseInMemory(const QString& file) {
+    std::shared_ptr<SQLiteDatabase> memory;
+    try {
+        memory = SQLiteDatabase::OpenInMemory();
+        if (file.isEmpty()) {
+            memory->ExecuteSQL(QStringLiteral("PRAGMA page_size = 8192;"));
+            if (!RunSchema(*memory))
+                return false;
+            Adopt(std::move(memory), file, false);
+            SetChanged(true);
+            return true;
+        }
+        auto source = SQLiteDatabase::OpenFile(file, false);
+        source->BackupTo(*memory);
+        // A file that is not a database only shows itself on the first read.
+        memory->SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DatabaseException& e) {
+        if (IsFileError(e.ErrorNumber()) && !file.isEmpty()) {
+            MsgBox(QStringLiteral("Failed to create backup database. Error: ") + e.Message());
+            return false;
+        }
+        Module_ErrorHandling::LogReport(e, QStringLiteral("Module_Database.OpenMainDatabaseInMemory"));
+        return false;
+    }
+    Adopt(std::move(memory), file, true);
+    return true;
+}
+
+void WriteDocumentToFile(const QString& document) {
+    SQLiteDatabase& source = DB();
+    const QString file = WriteTarget(document);
+    QFileInfo target(file);
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                             QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        throw IOException(temporary.errorString(), temporary.error());
+    temporary.close();
+    const QString temporaryPath = temporary.fileName();
+    try {
+        auto destination = SQLiteDatabase::OpenFile(temporaryPath, true);
+        source.BackupTo(*destination);
+    } catch (const DatabaseException& e) {
+        if (IsFileError(e.ErrorNumber()))
+            throw IOException(e.Message(), e.ErrorNumber());
+        throw;
+    }
+    if (gWriteFault)
+        gWriteFault();
+    if (target.exists())
+        QFile::setPermissions(temporaryPath, QFile::permissions(file));
+    else
+        ::chmod(QFile::encodeName(temporaryPath).constData(), NewFileMode());
+    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(file).constData()) != 0)
+        throw IOException(QString::fromLocal8Bit(std::strerror(errno)), errno);
+    temporary.setAutoRemove(false);
+}
+
+bool ExportDatabase(const QString& file) {
+    if (file.isEmpty())
+        return false;
+    try {
+        WriteDocumentToFile(file);
+    } catch (const IOException& e) {
+        MsgBox(QStringLiteral("An error occurred. Error: ") + e.Message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Module_Database

@@ -1,0 +1,69 @@
+// The open document: one in-memory SQLite database, the file it came from, and its unsaved-changes flag.
+#pragma once
+
+#include "core/document/Sqlite.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace Module_Database {
+
+// Raised for whoever shows the document (the main window) and for caches that depend on it.
+class DocumentNotifier : public QObject {
+    Q_OBJECT
+signals:
+    // A new or opened document replaced the previous one.
+    void DocumentReplaced();
+    void MainDatabaseFileChanged(const QString& file);
+    void ChangedFlagChanged(bool changed);
+};
+DocumentNotifier& Notifier();
+
+// The open document; null before the first document was created or opened.
+std::shared_ptr<SQLiteDatabase> MainDatabase();
+// The open document, or NilObjectException when there is none.
+SQLiteDatabase& DB();
+// The document's file; empty for a document without one.
+QString MainDatabaseFile();
+void SetMainDatabaseFile(const QString& file);
+
+// The document's unsaved-changes flag (shown by the main window).
+bool Changed();
+void SetChanged(bool changed);
+
+// Functions run whenever the open document is replaced, before the new one is announced: the model's
+// caches register here so that nothing of the old document survives.
+void AddDocumentReplacedHook(std::function<void()> hook);
+
+// The fourteen statements of a new document's schema, in order.
+const QStringList& SchemaStatements();
+// Runs the schema on MainDatabase; false when a statement failed (the rest still run).
+bool CreateMainDatabaseSchema();
+
+// Opens a document file: false, with nothing changed, when the file is missing or cannot be read as a
+// document. On success the document counts as changed.
+bool OpenMainDatabase(const QString& file);
+// Fills a new in-memory database from the file, or with the schema when file is empty, and only then makes
+// it the open document. A failure leaves the open document, its file and its flag as they were.
+bool OpenMainDatabaseInMemory(const QString& file);
+
+// Writes the whole open document into the file through a temporary file in the same folder that is then
+// renamed over it, so a failure leaves the old file untouched; a link is followed to the file it names.
+// Throws IOException for file errors.
+void WriteDocumentToFile(const QString& file);
+// WriteDocumentToFile that reports a file error as "An error occurred. Error: ..." and answers false.
+bool ExportDatabase(const QString& file);
+
+// True once a document was completely created or opened in this run.
+bool HasDocument();
+
+// Tests only: runs after the copy into the temporary file and before it replaces the target, so that a
+// test can make the write fail at its last step.
+void SetWriteFaultForTesting(std::function<void()> fault);
+
+// Tests only: forget the open document as if the program had just started.
+void ResetForTesting();
+
+} // namespace Module_Database

@@ -1,0 +1,234 @@
+#include "core/document/Sqlite.h"
+
+#include "core/base/Exceptions.h"
+
+#include <QFile>
+#include <atomic>
+#include <sqlite3.h>
+
+qsizetype RowSet::ColumnIndex(const QString& name) const {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const Variant& RowSet::Value(qsizetype row, const QString& column) const {
+    qsizetype c = ColumnIndex(column);
+    if (c < 0)
+        throw KeyNotFoundException(QStringLiteral("No column named ") + column);
+    if (row < 0 || row >= RowCount())
+        throw OutOfBoundsException(QStringLiteral("Row %1 out of bounds").arg(row));
+    return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];
+}
+
+Dictionary RowSet::RowDictionary(qsizetype row) const {
+    if (row < 0 || row >= RowCount())
+        throw OutOfBoundsException(QStringLiteral("Row %1 out of bounds").arg(row));
+    Dictionary dictionary;
+    const auto& values = rows[static_cast<std::size_t>(row)];
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        dictionary.Set(columns[c], values[static_cast<std::size_t>(c)]);
+    return dictionary;
+}
+
+// ---- Statement
+
+Statement::Statement(SQLiteDatabase& db, const QString& sql) : mDb(db) {
+    QByteArray text = sql.toUtf8();
+    int rc =
+        sqlite3_prepare_v2(db.Handle(), text.constData(), static_cast<int>(text.size()), &mStmt, nullptr);
+    if (rc != SQLITE_OK)
+        db.ThrowError(rc);
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(mStmt);
+}
+
+void Statement::Bind(const std::vector<Variant>& parameters) {
+    if (!mStmt)
+        return;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const Variant& value = parameters[i];
+        int index = static_cast<int>(i) + 1;
+        int rc = SQLITE_OK;
+        switch (value.GetType()) {
+        case Variant::Type::Null:
+            rc = sqlite3_bind_null(mStmt, index);
+            break;
+        case Variant::Type::Boolean:
+        case Variant::Type::Integer:
+            rc = sqlite3_bind_int64(mStmt, index, value.IntegerValue());
+            break;
+        case Variant::Type::Double:
+            rc = sqlite3_bind_double(mStmt, index, value.DoubleValue());
+            break;
+        case Variant::Type::String: {
+            QByteArray text = value.StringValue().toUtf8();
+            rc = sqlite3_bind_text(mStmt, index, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            throw TypeMismatchException(QStringLiteral("A container cannot be bound to an SQL parameter"));
+        }
+        if (rc != SQLITE_OK)
+            mDb.ThrowError(rc);
+    }
+}
+
+bool Statement::Step() {
+    if (!mStmt) // an empty statement text
+        return false;
+    int rc = sqlite3_step(mStmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    mDb.ThrowError(rc);
+}
+
+int Statement::ColumnCount() const {
+    return mStmt ? sqlite3_column_count(mStmt) : 0;
+}
+
+QString Statement::ColumnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(mStmt, column));
+}
+
+Variant Statement::Column(int column) const {
+    switch (sqlite3_column_type(mStmt, column)) {
+    case SQLITE_INTEGER:
+        return Variant(static_cast<long long>(sqlite3_column_int64(mStmt, column)));
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(mStmt, column));
+    case SQLITE_NULL:
+        return Variant();
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column));
+        return Variant(QString::fromUtf8(text, sqlite3_column_bytes(mStmt, column)));
+    }
+    }
+}
+
+void Statement::Reset() {
+    if (mStmt) {
+        sqlite3_reset(mStmt);
+        sqlite3_clear_bindings(mStmt);
+    }
+}
+
+// ---- SQLiteDatabase
+
+std::shared_ptr<SQLiteDatabase> SQLiteDatabase::OpenInMemory() {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::shared_ptr<SQLiteDatabase> result(new SQLiteDatabase(db));
+    if (rc != SQLITE_OK)
+        result->ThrowError(rc);
+    return result;
+}
+
+std::shared_ptr<SQLiteDatabase> SQLiteDatabase::OpenFile(const QString& path, bool create) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    std::shared_ptr<SQLiteDatabase> result(new SQLiteDatabase(db));
+    if (rc != SQLITE_OK)
+        result->ThrowError(rc);
+    return result;
+}
+
+SQLiteDatabase::~SQLiteDatabase() {
+    sqlite3_close_v2(mDb);
+}
+
+void SQLiteDatabase::ThrowError(int code) const {
+    QString message = mDb ? QString::fromUtf8(sqlite3_errmsg(mDb)) : QString::fromUtf8(sqlite3_errstr(code));
+    if (message.isEmpty() || (mDb && sqlite3_errcode(mDb) != code))
+        message = QString::fromUtf8(sqlite3_errstr(code));
+    throw DatabaseException(message, code & 0xff);
+}
+
+void SQLiteDatabase::ExecuteSQL(const QString& sql, const std::vector<Variant>& parameters) {
+    Statement statement(*this, sql);
+    statement.Bind(parameters);
+    while (statement.Step()) {
+    }
+}
+
+RowSet SQLiteDatabase::SelectSQL(const QString& sql, const std::vector<Variant>& parameters) {
+    Statement statement(*this, sql);
+    statement.Bind(parameters);
+    RowSet result;
+    int columns = statement.ColumnCount();
+    for (int c = 0; c < columns; ++c)
+        result.columns.append(statement.ColumnName(c));
+    while (statement.Step()) {
+        std::vector<Variant> row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(statement.Column(c));
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+qint64 SQLiteDatabase::Changes() const {
+    return sqlite3_changes64(mDb);
+}
+qint64 SQLiteDatabase::LastRowID() const {
+    return sqlite3_last_insert_rowid(mDb);
+}
+
+int SQLiteDatabase::PageSize() {
+    RowSet rs = SelectSQL(QStringLiteral("PRAGMA page_size"));
+    return rs.IsEmpty() ? 0 : static_cast<int>(rs.rows[0][0].IntegerValue());
+}
+
+void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {
+    sqlite3_backup* backup = sqlite3_backup_init(destination.mDb, "main", mDb, "main");
+    if (!backup)
+        destination.ThrowError(sqlite3_errcode(destination.mDb));
+    int rc = sqlite3_backup_step(backup, -1);
+    int finish = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw DatabaseException(QString::fromUtf8(sqlite3_errstr(rc)), rc & 0xff);
+    if (finish != SQLITE_OK)
+        destination.ThrowError(finish);
+}
+
+// ---- Transaction
+
+namespace {
+std::atomic<int> gSavepointCounter{0};
+}
+
+Transaction::Transaction(SQLiteDatabase& db)
+    : mDb(db), mName(QStringLiteral("plenmoor_sp%1").arg(++gSavepointCounter)) {
+    mDb.ExecuteSQL(QStringLiteral("SAVEPOINT ") + mName);
+}
+
+Transaction::~Transaction() {
+    if (!mDone) {
+        try {
+            Rollback();
+        } catch (const RuntimeException&) {
+            // A failed rollback in a destructor cannot be reported further; the savepoint stays open
+            // and the connection reports the next error.
+        }
+    }
+}
+
+void Transaction::Commit() {
+    mDb.ExecuteSQL(QStringLiteral("RELEASE ") + mName);
+    mDone = true;
+}
+
+void Transaction::Rollback() {
+    mDone = true;
+    mDb.ExecuteSQL(QStringLiteral("ROLLBACK TO ") + mName);
+    mDb.ExecuteSQL(QStringLiteral("RELEASE ") + mName);
+}

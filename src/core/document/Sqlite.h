@@ -1,0 +1,97 @@
+// A thin RAII layer over the SQLite C API: connection, prepared statement, savepoint guard, backup.
+#pragma once
+
+#include "core/base/Variant.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The rows of one query, values typed as SQLite stored them.
+class RowSet {
+public:
+    QStringList columns;
+    std::vector<std::vector<Variant>> rows;
+
+    qsizetype RowCount() const { return static_cast<qsizetype>(rows.size()); }
+    bool IsEmpty() const { return rows.empty(); }
+    // Column lookup without regard to case; -1 when absent.
+    qsizetype ColumnIndex(const QString& name) const;
+    // Throws KeyNotFoundException for an unknown column and OutOfBoundsException for a bad row.
+    const Variant& Value(qsizetype row, const QString& column) const;
+    // The row as a dictionary of column name to value, in column order.
+    Dictionary RowDictionary(qsizetype row) const;
+};
+
+class SQLiteDatabase;
+
+class Statement {
+public:
+    Statement(SQLiteDatabase& db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void Bind(const std::vector<Variant>& parameters);
+    // True while a row is available.
+    bool Step();
+    int ColumnCount() const;
+    QString ColumnName(int column) const;
+    Variant Column(int column) const;
+    void Reset();
+
+private:
+    SQLiteDatabase& mDb;
+    sqlite3_stmt* mStmt = nullptr;
+};
+
+class SQLiteDatabase {
+public:
+    // Throw DatabaseException when the connection cannot be made.
+    static std::shared_ptr<SQLiteDatabase> OpenInMemory();
+    // Opens an existing file, or creates it when create is true.
+    static std::shared_ptr<SQLiteDatabase> OpenFile(const QString& path, bool create);
+
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    // Run a statement to its end; values are bound, never written into the text.
+    void ExecuteSQL(const QString& sql, const std::vector<Variant>& parameters = {});
+    RowSet SelectSQL(const QString& sql, const std::vector<Variant>& parameters = {});
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    qint64 Changes() const;
+    qint64 LastRowID() const;
+    int PageSize();
+
+    // Copies this whole database over the destination in one pass (SQLite online backup).
+    void BackupTo(SQLiteDatabase& destination);
+
+    sqlite3* Handle() const { return mDb; }
+    // Raise DatabaseException carrying SQLite's current error code and message.
+    [[noreturn]] void ThrowError(int code) const;
+
+private:
+    explicit SQLiteDatabase(sqlite3* db) : mDb(db) {}
+    sqlite3* mDb;
+};
+
+// A savepoint that is rolled back unless committed; savepoints nest, so guards may nest too.
+class Transaction {
+public:
+    explicit Transaction(SQLiteDatabase& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+    void Rollback();
+
+private:
+    SQLiteDatabase& mDb;
+    QString mName;
+    bool mDone = false;
+};

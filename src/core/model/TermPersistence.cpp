@@ -1,0 +1,85 @@
+// Loading a term's roster texts into the module state, and writing them back after each change.
+#include "core/base/Exceptions.h"
+#include "core/base/Json.h"
+#include "core/document/Database.h"
+#include "core/model/DailyRoster.h"
+#include "core/model/Roster.h"
+
+namespace Roster {
+
+namespace {
+
+VariantArray ParseArrayOfObjects(const Variant& text) {
+    const VariantArray array = Json::Parse(text.StringValue()).ArrayValue();
+    for (const Variant& element : array)
+        element.DictionaryValue();
+    return array;
+}
+
+void Refill(VariantArray target, const VariantArray& source) {
+    target.Clear();
+    for (const Variant& element : source)
+        target.Append(element);
+}
+
+// A term that has no row any more must not look saved.
+void WriteTermColumn(const QString& column, const QString& text) {
+    SQLiteDatabase& db = Module_Database::DB();
+    const qint64 termID = CurrentTermID();
+    db.ExecuteSQL(QStringLiteral("UPDATE Terms SET %1 = ? WHERE Term_ID = ?").arg(column), {text, termID});
+    if (db.Changes() == 0)
+        throw DatabaseException(
+            QStringLiteral("The term (Term_ID %1) is not in the document; the change was not saved")
+                .arg(termID));
+    Module_Database::SetChanged(true);
+}
+
+} // namespace
+
+void LoadCurrentTerm() {
+    DropCurrentTermRegIndices();
+    DropCurrentTermShiftIndices();
+    const qint64 termID = CurrentTermID();
+    const RowSet rows = Module_Database::DB().SelectSQL(
+        QStringLiteral("SELECT Participants, Shifts, ShiftRules, DailyRoster FROM Terms WHERE Term_ID = ?"),
+        {termID});
+    if (rows.IsEmpty())
+        throw KeyNotFoundException(
+            QStringLiteral("The term (Term_ID %1) is not in the document").arg(termID));
+    const auto& row = rows.rows.front();
+    // Every text is read before the state changes, so an unreadable term leaves the loaded one in place.
+    const VariantArray participants = ParseArrayOfObjects(row[0]);
+    const VariantArray shifts = ParseArrayOfObjects(row[1]);
+    auto roster = std::make_shared<DailyRosterDictionary>();
+    roster->LoadDictionary(Json::Parse(row[3].StringValue()));
+
+    Refill(CurrentTermRegistrars(), participants);
+    Refill(CurrentTermShifts(), shifts);
+    SetCurrentTermDailyRoster(roster);
+    LoadRegistrars();
+}
+
+void SaveDailyRosterChanges() {
+    const std::shared_ptr<DailyRosterDictionary> roster = CurrentTermDailyRoster();
+    if (!roster)
+        throw NilObjectException(QStringLiteral("No daily roster is loaded"));
+    WriteTermColumn(QStringLiteral("DailyRoster"), roster->ToJSON());
+}
+
+void SaveRegistrarTermLeaveChanges() {
+    WriteTermColumn(QStringLiteral("Participants"), Json::Generate(Variant(CurrentTermRegistrars())));
+}
+
+Dictionary TermRoster(qint64 termID) {
+    const RowSet rows = Module_Database::DB().SelectSQL(
+        QStringLiteral("SELECT DailyRoster FROM Terms WHERE Term_ID = ? "), {termID});
+    if (rows.IsEmpty())
+        return {};
+    const QString text = rows.rows.front()[0].StringValue();
+    // Empty text is never written; it means no roster, like NULL.
+    if (text.isEmpty())
+        return {};
+    return Json::Parse(text).DictionaryValue();
+}
+
+} // namespace Roster

@@ -1,0 +1,42 @@
+// What becomes of an exception that no handler caught: the caution alert that offers a report.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace UnhandledError {
+
+// One exception that reached the top level, with the reporter's fields the application fills in.
+struct Occurrence {
+    QString TypeName;
+    QString Message;
+    // End of the program or of a thread: not an error.
+    bool EndsProgram = false;
+    // A failed assertion carries its message into the report.
+    bool AssertFailed = false;
+
+    QString sCompanyName;
+    QString sEmailAddress;
+    QString sProductName;
+    QDateTime dtOccurred;
+};
+
+// The maker's name given to error reports.
+QString CompanyName();
+
+// Describes the exception; call inside a catch block with std::current_exception().
+Occurrence Describe(const std::exception_ptr& error);
+
+// What "Report Error" opens: the error report window installs itself here. The type text is
+// "RuntimeException: " followed by the exception's class name.
+using ReportWindowOpener = std::function<void(const Occurrence& occurrence, const QString& errorType,
+                                              const QString& location, const QString& otherMessages)>;
+void SetReportWindowOpener(ReportWindowOpener opener);
+
+// Passes over the end exceptions; for any other asks with the caution alert ("OK", "Report Error") and
+// opens the report window on "Report Error".
+void Report(const Occurrence& occurrence, const QString& location = {});
+
+} // namespace UnhandledError

@@ -1,0 +1,37 @@
+#include "core/update/UpdateCheckerHook.h"
+
+namespace Vesk {
+
+namespace {
+CheckerFactory& Factory() {
+    static CheckerFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetCheckerFactory(CheckerFactory factory) {
+    Factory() = std::move(factory);
+}
+
+std::unique_ptr<Checker> MakeUpdateChecker(const QString& prefFolder, const QString& prefFileName) {
+    if (!Factory())
+        return nullptr;
+    return Factory()(prefFolder, prefFileName);
+}
+
+} // namespace Vesk
+
+namespace Vesk {
+
+QString ProgramPublicKey() {
+    return QStringLiteral(
+        "30820120300D06092A864886F70D01010105000382010D00308201080282010100D55FC34A560B08BE18AA0991EC2ED2"
+        "BADC64900FAA549267312AA38BFF73F72A458D8C833AC088616C32BC2BC4609DFCDF9218ECEFC8C1F8F8BEB35A894CAF"
+        "8E8BB6F476D5D779E2C2119FEC537EEA9CCBA28D081EE55134214BEE326885799FF19CF0A5D243C1A37B469399441BA4"
+        "87F4123DF03A4C92809CD51E301F8EDC7972C7BD24E33A9627C892B6F2A165AAD6D99BC0C87B84AB2FBE883BFF297B11"
+        "FF58AE333DA5EC3C4D401960B5E9276A77C4A935B3A653F8CE75E4B32E66E07C10745F11B5EEAF10D7D96F1356495166"
+        "A9D47D8E99FA5DE368BBA319BA6C7433ADF5D0921F33BF1D9BF57A1015C8870B4ACD08E0C96438CD3A2747B3361B4CCD"
+        "61020103");
+}
+
+} // namespace Vesk

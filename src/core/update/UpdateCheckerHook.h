@@ -1,0 +1,52 @@
+// Where the main window gets its update checker. The update kit installs the factory; until then the
+// main window keeps no checker and the day's check starts nothing.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace Vesk {
+
+// May open the update window with the offers.
+inline constexpr quint32 kAllowUpdateWindow = 0x80;
+// May show the checker's error dialog.
+inline constexpr quint32 kAllowErrorDialog = 0x08;
+
+// The settings a check runs with.
+struct CheckerSettings {
+    bool HonorIgnored = true;
+    bool Allow32bitTo64bitUpdates = true;
+    QString UpdateURL;
+    bool AllowRedirection = false;
+    QString ServerPublicRSAKey;
+    quint32 AllowedInteraction = 0xFFFF;
+    qint64 AllowedStage = 0;
+};
+
+class Checker {
+public:
+    virtual ~Checker() = default;
+    // Starts an asynchronous check and returns at once.
+    virtual void ExecuteAsync(const CheckerSettings& settings) = 0;
+
+    QImage DefaultImage;
+    bool DefaultUseTransparency = true;
+};
+
+// Makes a checker that keeps its own preferences in the named file in that folder.
+using CheckerFactory =
+    std::function<std::unique_ptr<Checker>(const QString& prefFolder, const QString& prefFileName)>;
+
+// The public half of the key pair that signs the update information (hex of the DER public key).
+QString ProgramPublicKey();
+
+void SetCheckerFactory(CheckerFactory factory);
+// A checker from the installed factory, or null when none is installed.
+std::unique_ptr<Checker> MakeUpdateChecker(const QString& prefFolder, const QString& prefFileName);
+
+// The pending install of a downloaded update; the update kit defines it.
+class UpdateInitiater;
+
+} // namespace Vesk

@@ -1,0 +1,155 @@
+// The main window's half of the document's life cycle: saving, the title and the prompt before the
+// document goes.
+#include "ui/app/MainWindow.h"
+
+#include "core/base/Dialogs.h"
+#include "core/base/Exceptions.h"
+#include "core/base/Global.h"
+#include "core/document/Database.h"
+#include "core/document/FileTypes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kNewRoster = QStringLiteral("New Roster");
+
+bool EndsWithExtension(const QString& name, const QString& extension) {
+    return name.right(extension.size()).compare(extension, Qt::CaseInsensitive) == 0;
+}
+
+// The three-button question asked before a document with unsaved changes goes.
+int AskToSave(const QString& message, QObject* parent) {
+    Dialogs::AlertRequest question;
+    question.message = message;
+    question.actionCaption = QStringLiteral("&Save");
+    question.cancelCaption = QStringLiteral("Cancel");
+    question.alternateCaption = QStringLiteral("&Don't Save");
+    question.parent = parent;
+    return Dialogs::Instance().Alert(question);
+}
+
+bool ConfirmReplace(const QString& path, QObject* parent) {
+    const QFileInfo target(path);
+    Dialogs::AlertRequest question;
+    question.icon = Dialogs::Icon::Caution;
+    question.message = QLatin1Char('"') + target.fileName() +
+                       QStringLiteral("\" already exists. Do you want to replace it?");
+    question.explanation = QStringLiteral("A file with the same name already exists in \"") +
+                           QDir::toNativeSeparators(target.absolutePath()) +
+                           QStringLiteral("\". Replacing it will overwrite its current contents.");
+    question.actionCaption = QStringLiteral("Replace");
+    question.cancelCaption = QStringLiteral("Cancel");
+    question.parent = parent;
+    return Dialogs::Instance().Alert(question) == Dialogs::Action;
+}
+
+} // namespace
+
+bool MainWindow::DoSave() {
+    bool result = false;
+    try {
+        const QString file = Module_Database::MainDatabaseFile();
+        if (file.isEmpty()) {
+            result = DoSaveAs(true);
+            if (result)
+                Module_Database::SetChanged(false);
+            return result;
+        }
+        result = Module_Database::ExportDatabase(file);
+        if (result)
+            Module_Database::SetChanged(false);
+    } catch (const IOException&) {
+        Module_Database::SetChanged(true);
+        MsgBox(QStringLiteral("Save failed!"));
+        result = false;
+    }
+    UpdateWindowTitle();
+    return result;
+}
+
+bool MainWindow::DoSaveAs(bool setMainFile) {
+    const QString extension = DocumentExtension();
+    Dialogs::FileRequest request;
+    request.prompt =
+        QStringLiteral("Save the ") + Module_Global::ActiveApp().Name + QStringLiteral(" document as:");
+    request.suggestedName = kNewRoster + extension;
+    request.filters = {FileTypes1::PlenmoorDatabase().DialogFilter()};
+    request.parent = this;
+    QString chosen = Dialogs::Instance().SaveFile(request);
+    if (chosen.isEmpty())
+        return false;
+    if (QFileInfo(chosen).isDir()) {
+        MsgBox(QStringLiteral("You chose a folder."));
+        return false;
+    }
+    if (!QFileInfo::exists(chosen) && !EndsWithExtension(chosen, extension))
+        chosen += extension;
+    const QFileInfo target(chosen);
+    if (target.isDir()) {
+        MsgBox(QStringLiteral("You chose a folder."));
+        return false;
+    }
+    // The file dialog leaves replacing to us: ask once the final name is known.
+    if (target.exists() && !ConfirmReplace(chosen, this))
+        return false;
+
+    const bool written = Module_Database::ExportDatabase(chosen);
+    // Only a file that now holds the document becomes its file.
+    if (setMainFile && written) {
+        Module_Database::SetMainDatabaseFile(QDir::toNativeSeparators(target.absoluteFilePath()));
+        UpdateWindowTitle();
+    }
+    return written;
+}
+
+void MainWindow::UpdateWindowTitle() {
+    const QString file = Module_Database::MainDatabaseFile();
+    QString title = kNewRoster;
+    if (!file.isEmpty()) {
+        title = QFileInfo(file).fileName();
+        const QString extension = DocumentExtension();
+        if (EndsWithExtension(title, extension))
+            title.chop(extension.size());
+    }
+    mDocumentTitle = title;
+    // "[*]" marks where the unsaved-changes mark goes; a literal one is written twice.
+    setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]"));
+}
+
+bool MainWindow::Event_CancelClose(bool) {
+    // Nothing was ever completely created or opened: there is nothing to save.
+    if (!Module_Database::HasDocument())
+        return false;
+
+    const QString file = Module_Database::MainDatabaseFile();
+    if (file.isEmpty()) {
+        switch (AskToSave(QStringLiteral("This document has not been saved. Save before closing?"), this)) {
+        case Dialogs::Alternate:
+            return false;
+        case Dialogs::Action:
+            return !DoSave();
+        default:
+            return true;
+        }
+    }
+    if (!Module_Database::Changed())
+        return false;
+
+    const QString name = QFileInfo(file).fileName();
+    switch (AskToSave(QStringLiteral("Do you want to save changes to ") + name +
+                          QStringLiteral(" before quitting?"),
+                      this)) {
+    case Dialogs::Alternate:
+        return false;
+    case Dialogs::Action:
+        // A failed write says so and keeps the window open.
+        if (!Module_Database::ExportDatabase(file))
+            return true;
+        Module_Database::SetChanged(false);
+        return false;
+    default:
+        return true;
+    }
+}

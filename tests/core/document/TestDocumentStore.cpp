@@ -1,0 +1,246 @@
+// The document schema and the copies of the document between memory and file.
+#include "Fixtures.h"
+#include "ScriptedDialogs.h"
+#include "TestRegistry.h"
+
+#include "core/base/Exceptions.h"
+#include "core/document/Database.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray FileHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+qint64 Scalar(const QString& sql) {
+    return Module_Database::DB().SelectSQL(sql).rows.at(0).at(0).IntegerValue();
+}
+
+} // namespace
+
+class TestDocumentStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Module_Database::ResetForTesting(); }
+    void cleanup() { Module_Database::SetWriteFaultForTesting({}); }
+
+    void newDocumentHasTheSchemaVerbatim() {
+        QVERIFY(Module_Database::OpenMainDatabaseInMemory(QString()));
+        QVERIFY(Module_Database::Changed());
+        QVERIFY(Module_Database::MainDatabaseFile().isEmpty());
+        SQLiteDatabase& db = Module_Database::DB();
+        RowSet tables = db.SelectSQL("SELECT sql FROM sqlite_master ORDER BY rowid");
+        QStringList created;
+        for (const QString& statement : Module_Database::SchemaStatements()) {
+            if (statement.startsWith("CREATE"))
+                created << statement;
+        }
+        QCOMPARE(tables.RowCount(), 7);
+        for (qsizetype i = 0; i < created.size(); ++i)
+            QCOMPARE(tables.rows[i][0].StringValue(), created[i]);
+        QVERIFY(created.contains("CREATE TABLE LeaveTypes (Type_ID INTEGER,LeaveName TEXT,LeaveShortName "
+                                 "TEXT,PRIMARY KEY(Type_ID))"));
+        QCOMPARE(db.PageSize(), 8192);
+
+        RowSet leaveTypes = db.SelectSQL("SELECT Type_ID, LeaveName, LeaveShortName FROM LeaveTypes");
+        const QStringList names = {"Annual Leave", "Maternity Leave", "Study Leave", "Exam Leave", "ADO",
+                                   "RDO",          "Secondment"};
+        QCOMPARE(leaveTypes.RowCount(), 7);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(leaveTypes.rows[i][0].IntegerValue(), i + 1);
+            QCOMPARE(leaveTypes.rows[i][1].StringValue(), names[i]);
+        }
+        QCOMPARE(leaveTypes.rows[1][2].StringValue(), QString("Mat L"));
+        for (const char* table : {"Registrars", "Shifts", "ShiftRules", "Leave", "Terms", "PublicHolidays"})
+            QCOMPARE(Scalar(QString("SELECT count(*) FROM %1").arg(table)), 0);
+    }
+
+    void columnDefaultsAndLeaveTypeAffinity() {
+        SQLiteDatabase& db = Fixtures::NewDocument();
+        db.ExecuteSQL("INSERT INTO Registrars DEFAULT VALUES");
+        db.ExecuteSQL("INSERT INTO Shifts DEFAULT VALUES");
+        db.ExecuteSQL("INSERT INTO ShiftRules DEFAULT VALUES");
+        Dictionary reg = db.SelectSQL("SELECT * FROM Registrars").RowDictionary(0);
+        QCOMPARE(reg.Value("Level").IntegerValue(), 1);
+        QCOMPARE(reg.Value("Transition").StringValue(), QString("start"));
+        QVERIFY(reg.Value("LastName").IsNull());
+        Dictionary shift = db.SelectSQL("SELECT * FROM Shifts").RowDictionary(0);
+        QCOMPARE(shift.Value("Name").StringValue(), QString("New Shift"));
+        QCOMPARE(shift.Value("Type").IntegerValue(), 496);
+        QCOMPARE(shift.Value("Duration").IntegerValue(), 1);
+        for (const char* column : {"BlockStartDay", "BlockDaysPre", "BlockDaysPost", "Participants"})
+            QCOMPARE(shift.Value(column).IntegerValue(), 0);
+        QCOMPARE(db.SelectSQL("SELECT Type FROM ShiftRules").rows[0][0].StringValue(),
+                 QString("MinSumLevel"));
+
+        // The column is declared STRING: a numeric name comes back as a number, which readers turn to text.
+        db.ExecuteSQL("INSERT INTO Leave (Reg_fID, Type) VALUES (1, ?)", {"12"});
+        Variant type = db.SelectSQL("SELECT Type FROM Leave").rows[0][0];
+        QCOMPARE(type.GetType(), Variant::Type::Integer);
+        QCOMPARE(type.StringValue(), QString("12"));
+    }
+
+    void secondSchemaRunFailsButStillSeeds() {
+        Fixtures::NewDocument();
+        QVERIFY(!Module_Database::CreateMainDatabaseSchema());
+        QCOMPARE(Scalar("SELECT count(*) FROM LeaveTypes"), 14);
+        QCOMPARE(Scalar("SELECT max(Type_ID) FROM LeaveTypes"), 14);
+    }
+
+    void saveAndOpenRoundTrip() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Week 3.qvdblite");
+        SQLiteDatabase& db = Fixtures::NewDocument();
+        db.ExecuteSQL("INSERT INTO Registrars (LastName, FirstName) VALUES (?, ?)", {"O'Brien", "Siobhán"});
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        Module_Database::SetChanged(false);
+        QSignalSpy replaced(&Module_Database::Notifier(),
+                            &Module_Database::DocumentNotifier::DocumentReplaced);
+        QVERIFY(Module_Database::OpenMainDatabase(path));
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(Module_Database::MainDatabaseFile(), path);
+        QVERIFY(Module_Database::Changed());
+        RowSet rows = Module_Database::DB().SelectSQL("SELECT LastName, FirstName FROM Registrars");
+        QCOMPARE(rows.rows[0][1].StringValue(), QString("Siobhán"));
+        QCOMPARE(Module_Database::DB().PageSize(), 8192);
+
+        // A change in memory reaches the file only through a save.
+        Module_Database::DB().ExecuteSQL("DELETE FROM Registrars");
+        QVERIFY(Module_Database::OpenMainDatabase(path));
+        QCOMPARE(Scalar("SELECT count(*) FROM Registrars"), 1);
+    }
+
+    void openedFileKeepsItsPageSize() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("small-pages.qvdblite");
+        {
+            auto file = SQLiteDatabase::OpenFile(path, true);
+            file->ExecuteSQL("PRAGMA page_size = 1024");
+            file->ExecuteSQL("CREATE TABLE Terms (Term_ID INTEGER, PRIMARY KEY(Term_ID))");
+            file->ExecuteSQL("INSERT INTO Terms DEFAULT VALUES");
+        }
+        QVERIFY(Module_Database::OpenMainDatabase(path));
+        QCOMPARE(Module_Database::DB().PageSize(), 1024);
+        QCOMPARE(Scalar("SELECT count(*) FROM Terms"), 1);
+    }
+
+    void failedOpenKeepsTheOpenDocument_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
+        QTest::newRow("missing file") << QByteArray();
+        QTest::newRow("not a database")
+            << QByteArray("This is a plain text file, not a roster.\n").repeated(200);
+    }
+    void failedOpenKeepsTheOpenDocument() {
+        QFETCH(QByteArray, content);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString good = dir.filePath("good.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Keep')");
+        QVERIFY(Module_Database::ExportDatabase(good));
+        QVERIFY(Module_Database::OpenMainDatabase(good));
+        Module_Database::SetChanged(false);
+        auto before = Module_Database::MainDatabase();
+
+        const QString bad = dir.filePath("bad.qvdblite");
+        if (!content.isEmpty()) {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QVERIFY(!Module_Database::OpenMainDatabase(bad));
+        QCOMPARE(Module_Database::MainDatabase(), before);
+        QCOMPARE(Module_Database::MainDatabaseFile(), good);
+        QVERIFY(!Module_Database::Changed());
+        QCOMPARE(Scalar("SELECT count(*) FROM Registrars"), 1);
+    }
+
+    void failedWriteLeavesTheOldFileUntouched() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
+        QVERIFY(Module_Database::ExportDatabase(path));
+        const QByteArray before = FileHash(path);
+
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
+        Module_Database::SetWriteFaultForTesting([] { throw IOException("Disk full"); });
+        QVERIFY(!Module_Database::ExportDatabase(path));
+        QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: Disk full"});
+        QCOMPARE(FileHash(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+    }
+
+    void writeIntoAFolderThatIsMissingFails() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        Fixtures::NewDocument();
+        QVERIFY(!Module_Database::ExportDatabase(dir.filePath("no/such/folder/Roster.qvdblite")));
+        QCOMPARE(dialogs->shown().size(), size_t(1));
+        QVERIFY(dialogs->Texts().at(0).startsWith("An error occurred. Error: "));
+        QVERIFY(!Module_Database::ExportDatabase(QString()));
+    }
+
+    void writeThroughALinkUpdatesTheLinkedDocument() {
+        QTemporaryDir dir;
+        const QString real = dir.filePath("Real.qvdblite");
+        const QString link = dir.filePath("Link.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
+        QVERIFY(Module_Database::ExportDatabase(real));
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(Module_Database::OpenMainDatabase(link));
+
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
+        QVERIFY(Module_Database::ExportDatabase(Module_Database::MainDatabaseFile()));
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        auto file = SQLiteDatabase::OpenFile(real, false);
+        QCOMPARE(file->SelectSQL("SELECT count(*) FROM Registrars").rows[0][0].IntegerValue(), 2);
+    }
+
+    void newFileGetsTheUsualPermissions() {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath("plain.txt");
+        QFile probe(plain);
+        QVERIFY(probe.open(QIODevice::WriteOnly)); // as any program creates a file
+        probe.close();
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument();
+        QVERIFY(Module_Database::ExportDatabase(path));
+        QCOMPARE(QFile::permissions(path), QFile::permissions(plain));
+
+        // An existing file keeps its own.
+        const auto own =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QVERIFY(QFile::setPermissions(path, own));
+        QVERIFY(Module_Database::ExportDatabase(path));
+        QCOMPARE(QFile::permissions(path), own);
+    }
+
+    void writeReplacesAnExistingFileWhole() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(100000, 'x'));
+        junk.close();
+        Fixtures::NewDocument();
+        QVERIFY(Module_Database::ExportDatabase(path));
+        auto file = SQLiteDatabase::OpenFile(path, false);
+        QCOMPARE(file->SelectSQL("SELECT count(*) FROM LeaveTypes").rows[0][0].IntegerValue(), 7);
+        QCOMPARE(file->PageSize(), 8192);
+    }
+};
+
+PLENMOOR_TEST(TestDocumentStore)
+#include "TestDocumentStore.moc"

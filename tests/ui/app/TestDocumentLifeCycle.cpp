@@ -1,0 +1,367 @@
+// The document's life cycle through the real main window: save, save as, reopen, the prompts before the
+// document goes, and opening over unsaved changes.
+#include "ShellTestSupport.h"
+#include "TestRegistry.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+using namespace ShellTest;
+
+namespace {
+
+void AddRegistrar(const QString& shortName) {
+    Module_Database::DB().ExecuteSQL(
+        QStringLiteral("INSERT INTO Registrars (LastName, FirstName, ShortName) VALUES ('X', 'Y', ?)"),
+        {shortName});
+    Module_Database::SetChanged(true);
+}
+
+const QString kNotSaved = QStringLiteral("This document has not been saved. Save before closing?");
+
+QString SaveChangesText(const QString& name) {
+    return QStringLiteral("Do you want to save changes to ") + name + QStringLiteral(" before quitting?");
+}
+
+} // namespace
+
+class TestDocumentLifeCycle : public QObject {
+    Q_OBJECT
+private slots:
+    void newDocumentSavedThenReopened() {
+        Fixture f;
+        f.Start();
+        AddRegistrar(QStringLiteral("NEW"));
+        const QString file = f.path(QStringLiteral("Week 3.qvdblite"));
+
+        f.dialogs->NextFile(f.path(QStringLiteral("Week 3")));
+        QVERIFY(f.window()->DoSave());
+        const auto& save = f.dialogs->shown().front();
+        QCOMPARE(save.kind, QStringLiteral("save"));
+        QCOMPARE(save.message, QStringLiteral("Save the Plenmoor document as:"));
+        QCOMPARE(save.file.suggestedName, QStringLiteral("New Roster.qvdblite"));
+        QCOMPARE(save.file.filters, QStringList{QStringLiteral("PlenmoorDatabase (*.qvdblite)")});
+        QCOMPARE(Module_Database::MainDatabaseFile(), file);
+        QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Week 3"));
+        QVERIFY(!Module_Database::Changed());
+        QVERIFY(!f.window()->isWindowModified());
+        QCOMPARE(RegistrarsInFile(file), QStringList{QStringLiteral("NEW")});
+        QCOMPARE(f.window()->Event_CancelClose(false), false); // nothing to ask
+
+        // A later save writes the same file without a dialog.
+        f.dialogs->Clear();
+        AddRegistrar(QStringLiteral("TWO"));
+        QVERIFY(f.window()->isWindowModified());
+        QVERIFY(f.window()->DoSave());
+        QVERIFY(f.dialogs->shown().empty());
+        QCOMPARE(RegistrarsInFile(file), QStringList({QStringLiteral("NEW"), QStringLiteral("TWO")}));
+
+        // Reopening: same title, counted as changed, asks before it goes.
+        QVERIFY(f.app->Event_OpenDocument(file));
+        QVERIFY(f.dialogs->shown().empty());
+        QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Week 3"));
+        QVERIFY(Module_Database::Changed());
+        QCOMPARE(OpenRegistrars(), QStringList({QStringLiteral("NEW"), QStringLiteral("TWO")}));
+        f.dialogs->NextAlert(Dialogs::Cancel);
+        QVERIFY(f.window()->Event_CancelClose(false));
+        QCOMPARE(f.dialogs->Texts(), QStringList{SaveChangesText(QStringLiteral("Week 3.qvdblite"))});
+        QCOMPARE(
+            f.dialogs->shown().back().buttons,
+            QStringList({QStringLiteral("&Save"), QStringLiteral("Cancel"), QStringLiteral("&Don't Save")}));
+    }
+
+    void saveDialogNames_data() {
+        QTest::addColumn<QString>("existing");  // a file that exists before the save
+        QTest::addColumn<QString>("answer");    // the name chosen in the dialog
+        QTest::addColumn<int>("replaceAnswer"); // -1: no replace question expected
+        QTest::addColumn<QString>("written");   // the file holding the document afterwards, or ""
+        QTest::newRow("extension appended")
+            << QString() << QStringLiteral("Roster") << -1 << QStringLiteral("Roster.qvdblite");
+        QTest::newRow("extension in capitals kept")
+            << QString() << QStringLiteral("Roster.QVDBLITE") << -1 << QStringLiteral("Roster.QVDBLITE");
+        QTest::newRow("existing name used as it is") << QStringLiteral("Roster") << QStringLiteral("Roster")
+                                                     << int(Dialogs::Action) << QStringLiteral("Roster");
+        QTest::newRow("existing name, replacing cancelled")
+            << QStringLiteral("Roster") << QStringLiteral("Roster") << int(Dialogs::Cancel) << QString();
+        QTest::newRow("appended name exists, replaced")
+            << QStringLiteral("Roster.qvdblite") << QStringLiteral("Roster") << int(Dialogs::Action)
+            << QStringLiteral("Roster.qvdblite");
+        QTest::newRow("appended name exists, kept")
+            << QStringLiteral("Roster.qvdblite") << QStringLiteral("Roster") << int(Dialogs::Cancel)
+            << QString();
+    }
+
+    void saveDialogNames() {
+        QFETCH(QString, existing);
+        QFETCH(QString, answer);
+        QFETCH(int, replaceAnswer);
+        QFETCH(QString, written);
+        Fixture f;
+        f.Start();
+        AddRegistrar(QStringLiteral("NEW"));
+        if (!existing.isEmpty()) {
+            QFile old(f.path(existing));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old content");
+        }
+        f.dialogs->NextFile(f.path(answer));
+        if (replaceAnswer >= 0)
+            f.dialogs->NextAlert(replaceAnswer);
+
+        const bool saved = f.window()->DoSave();
+
+        QCOMPARE(saved, !written.isEmpty());
+        QVERIFY(!f.dialogs->unanswered());
+        if (replaceAnswer >= 0) {
+            QCOMPARE(f.dialogs->shown().size(), std::size_t(2));
+            QCOMPARE(f.dialogs->shown().back().message,
+                     QLatin1Char('"') + existing +
+                         QStringLiteral("\" already exists. Do you want to replace it?"));
+        } else {
+            QCOMPARE(f.dialogs->shown().size(), std::size_t(1));
+        }
+        if (written.isEmpty()) {
+            QCOMPARE(Module_Database::MainDatabaseFile(), QString());
+            QVERIFY(Module_Database::Changed());
+            QFile old(f.path(existing));
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old content"));
+        } else {
+            QCOMPARE(Module_Database::MainDatabaseFile(), f.path(written));
+            QCOMPARE(RegistrarsInFile(f.path(written)), QStringList{QStringLiteral("NEW")});
+            QVERIFY(!Module_Database::Changed());
+        }
+    }
+
+    void saveDialogCancelledOrFolderChosen() {
+        Fixture f;
+        f.Start();
+        f.dialogs->NextFile(QString());
+        QVERIFY(!f.window()->DoSave());
+        QCOMPARE(f.dialogs->Texts(), QStringList());
+        f.dialogs->NextFile(f.dir.path());
+        QVERIFY(!f.window()->DoSave());
+        QCOMPARE(f.dialogs->Texts(), QStringList{QStringLiteral("You chose a folder.")});
+        QCOMPARE(Module_Database::MainDatabaseFile(), QString());
+        QVERIFY(Module_Database::Changed());
+        QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("New Roster"));
+    }
+
+    void saveAsLeavesTheDocumentAlone() {
+        Fixture f;
+        const QString own = f.path(QStringLiteral("Own.qvdblite"));
+        MakeDocumentFile(own, QStringLiteral("OWN"));
+        f.Start({own});
+        AddRegistrar(QStringLiteral("ADDED"));
+
+        f.dialogs->NextFile(f.path(QStringLiteral("Copy")));
+        QVERIFY(f.window()->DoSaveAs(false));
+        QCOMPARE(RegistrarsInFile(f.path(QStringLiteral("Copy.qvdblite"))),
+                 QStringList({QStringLiteral("OWN"), QStringLiteral("ADDED")}));
+        QCOMPARE(Module_Database::MainDatabaseFile(), own);
+        QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Own"));
+        QVERIFY(Module_Database::Changed());
+        QCOMPARE(RegistrarsInFile(own), QStringList{QStringLiteral("OWN")});
+        // Saving as does not add the copy to the recent documents.
+        QCOMPARE(f.app->RecentFiles, QStringList{own});
+
+        // The next save writes the document's own file.
+        QVERIFY(f.window()->DoSave());
+        QCOMPARE(RegistrarsInFile(own), QStringList({QStringLiteral("OWN"), QStringLiteral("ADDED")}));
+    }
+
+    void saveAsOfANewDocumentKeepsItWithoutAFile() {
+        Fixture f;
+        f.Start();
+        f.dialogs->NextFile(f.path(QStringLiteral("Copy")));
+        QVERIFY(f.window()->FileSaveAs_Action());
+        QVERIFY(QFile::exists(f.path(QStringLiteral("Copy.qvdblite"))));
+        QCOMPARE(Module_Database::MainDatabaseFile(), QString());
+        QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("New Roster"));
+        f.dialogs->Clear();
+        f.dialogs->NextFile(QString());
+        QVERIFY(f.window()->FileSave_Action()); // handled even when cancelled
+        QCOMPARE(f.dialogs->shown().front().kind, QStringLiteral("save"));
+    }
+
+    void closingANewDocument_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("saveAnswer"); // the save dialog's answer after "&Save"
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("cancel") << int(Dialogs::Cancel) << QString() << false;
+        QTest::newRow("don't save") << int(Dialogs::Alternate) << QString() << true;
+        QTest::newRow("save") << int(Dialogs::Action) << QStringLiteral("Saved") << true;
+        QTest::newRow("save, dialog cancelled") << int(Dialogs::Action) << QString() << false;
+    }
+
+    void closingANewDocument() {
+        QFETCH(int, button);
+        QFETCH(QString, saveAnswer);
+        QFETCH(bool, closes);
+        Fixture f;
+        f.Start();
+        f.dialogs->NextAlert(button);
+        if (button == Dialogs::Action)
+            f.dialogs->NextFile(saveAnswer.isEmpty() ? QString() : f.path(saveAnswer));
+
+        f.app->Quit();
+
+        QCOMPARE(f.dialogs->Texts().value(0), kNotSaved);
+        QCOMPARE(f.app->HasEnded(), closes);
+        QCOMPARE(f.exitCodes.size(), std::size_t(closes ? 1 : 0));
+        QCOMPARE(f.window() != nullptr, !closes);
+        if (!saveAnswer.isEmpty())
+            QVERIFY(QFile::exists(f.path(saveAnswer + QStringLiteral(".qvdblite"))));
+    }
+
+    void closingADocumentWithAFile_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("button"); // -1: no question expected
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("saved, no edit") << false << -1 << true << false;
+        QTest::newRow("cancel") << true << int(Dialogs::Cancel) << false << false;
+        QTest::newRow("don't save") << true << int(Dialogs::Alternate) << true << false;
+        QTest::newRow("save") << true << int(Dialogs::Action) << true << true;
+    }
+
+    void closingADocumentWithAFile() {
+        QFETCH(bool, edited);
+        QFETCH(int, button);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        Fixture f;
+        const QString file = f.path(QStringLiteral("Roster.qvdblite"));
+        MakeDocumentFile(file, QStringLiteral("OLD"));
+        f.Start({file});
+        QVERIFY(f.window()->DoSave());
+        if (edited)
+            AddRegistrar(QStringLiteral("NEW"));
+        if (button >= 0)
+            f.dialogs->NextAlert(button);
+
+        QCOMPARE(f.window()->close(), closes);
+
+        QCOMPARE(f.dialogs->Texts(), button >= 0
+                                         ? QStringList{SaveChangesText(QStringLiteral("Roster.qvdblite"))}
+                                         : QStringList());
+        QCOMPARE(f.app->HasEnded(), closes);
+        QCOMPARE(RegistrarsInFile(file).contains(QStringLiteral("NEW")), written);
+        if (written)
+            QVERIFY(!Module_Database::Changed());
+    }
+
+    void failedWriteAtTheQuitPromptKeepsTheWindowOpen() {
+        Fixture f;
+        QTemporaryDir gone;
+        const QString file = gone.filePath(QStringLiteral("Roster.qvdblite"));
+        MakeDocumentFile(file);
+        f.Start({file});
+        QVERIFY(gone.remove());
+        f.dialogs->NextAlert(Dialogs::Action);
+
+        f.app->Quit();
+
+        QCOMPARE(f.dialogs->Texts().size(), 2);
+        QVERIFY(f.dialogs->Texts().at(1).startsWith(QStringLiteral("An error occurred. Error: ")));
+        QVERIFY(!f.app->HasEnded());
+        QVERIFY(f.window());
+        QVERIFY(Module_Database::Changed());
+    }
+
+    void failedSaveKeepsTheChangedFlag() {
+        Fixture f;
+        QTemporaryDir gone;
+        const QString file = gone.filePath(QStringLiteral("Roster.qvdblite"));
+        MakeDocumentFile(file);
+        f.Start({file});
+        QVERIFY(f.window()->DoSave());
+        AddRegistrar(QStringLiteral("NEW"));
+        QVERIFY(gone.remove());
+        QVERIFY(!f.window()->DoSave());
+        QVERIFY(f.dialogs->Texts().value(0).startsWith(QStringLiteral("An error occurred. Error: ")));
+        QVERIFY(Module_Database::Changed());
+        QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Roster"));
+    }
+
+    void openingOverUnsavedChangesAsksFirst_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("openAfter");
+        QTest::newRow("cancel keeps the open document") << int(Dialogs::Cancel) << QStringLiteral("A");
+        QTest::newRow("don't save opens the other") << int(Dialogs::Alternate) << QStringLiteral("B");
+        QTest::newRow("save writes, then opens") << int(Dialogs::Action) << QStringLiteral("B");
+    }
+
+    void openingOverUnsavedChangesAsksFirst() {
+        QFETCH(int, button);
+        QFETCH(QString, openAfter);
+        Fixture f;
+        const QString a = f.path(QStringLiteral("A.qvdblite"));
+        const QString b = f.path(QStringLiteral("B.qvdblite"));
+        MakeDocumentFile(a, QStringLiteral("A"));
+        MakeDocumentFile(b, QStringLiteral("B"));
+        f.Start({a});
+        AddRegistrar(QStringLiteral("EDIT"));
+        f.dialogs->NextAlert(button);
+        f.dialogs->NextFile(b);
+
+        QVERIFY(f.app->FileOpen_Action());
+
+        QCOMPARE(f.dialogs->shown().front().kind, QStringLiteral("open"));
+        QCOMPARE(f.dialogs->shown().front().message, QStringLiteral("Select a Plenmoor file"));
+        QCOMPARE(f.dialogs->Texts(), QStringList{SaveChangesText(QStringLiteral("A.qvdblite"))});
+        QCOMPARE(f.window()->DocumentTitle(), openAfter);
+        QCOMPARE(OpenRegistrars().value(0), openAfter);
+        QCOMPARE(RegistrarsInFile(a).contains(QStringLiteral("EDIT")), button == Dialogs::Action);
+    }
+
+    void failedOpenKeepsTheDocument() {
+        Fixture f;
+        f.Start();
+        AddRegistrar(QStringLiteral("KEEP"));
+        f.dialogs->NextFile(QString()); // File > Open cancelled: handled, nothing asked, nothing changed
+        QVERIFY(f.app->FileOpen_Action());
+        QCOMPARE(f.dialogs->Texts(), QStringList());
+        f.dialogs->Clear();
+        const QString junk = f.path(QStringLiteral("junk.qvdblite"));
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        f.dialogs->NextAlert(Dialogs::Alternate); // don't save the new document
+
+        QVERIFY(!f.app->Event_OpenDocument(junk));
+
+        QCOMPARE(f.dialogs->Texts(),
+                 QStringList({kNotSaved, QStringLiteral("Could not connect to MainDatabase")}));
+        QCOMPARE(OpenRegistrars(), QStringList{QStringLiteral("KEEP")});
+        QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("New Roster"));
+        QCOMPARE(Module_Database::MainDatabaseFile(), QString());
+        QVERIFY(Module_Database::Changed());
+        QVERIFY(!f.app->HasEnded());
+        QVERIFY(f.exitCodes.empty());
+        QVERIFY(f.app->RecentFiles.isEmpty());
+    }
+
+    void titleLeavesOutTheDocumentExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("extension") << QStringLiteral("Roster.qvdblite") << QStringLiteral("Roster");
+        QTest::newRow("extension in capitals")
+            << QStringLiteral("Roster.QVDBLITE") << QStringLiteral("Roster");
+        QTest::newRow("other extension") << QStringLiteral("Roster.db") << QStringLiteral("Roster.db");
+    }
+
+    void titleLeavesOutTheDocumentExtension() {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        Fixture f;
+        MakeDocumentFile(f.path(name));
+        f.Start({f.path(name)});
+        QCOMPARE(f.window()->DocumentTitle(), title);
+        QCOMPARE(f.window()->windowTitle(), title + QStringLiteral("[*]"));
+    }
+};
+
+PLENMOOR_TEST(TestDocumentLifeCycle)
+#include "TestDocumentLifeCycle.moc"

@@ -1,0 +1,160 @@
+// An exception that escapes an event handler is reported through the caution alert, and the program goes
+// on delivering events.
+#include "HookGuard.h"
+#include "ShellTestSupport.h"
+#include "TestRegistry.h"
+#include "core/base/Alerts.h"
+#include "core/base/Global.h"
+#include "ui/app/PlenmoorApplication.h"
+
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+#include <stdexcept>
+
+using namespace ShellTest;
+
+namespace {
+
+// Fires the timer's timeout as the event loop would, through the application's guarded delivery.
+bool FireThroughApplication(QTimer& timer) {
+    QTimerEvent event(timer.timerId());
+    return PlenmoorApplication::GuardedNotify(qApp, &timer, &event);
+}
+
+} // namespace
+
+class TestUnhandledError : public QObject {
+    Q_OBJECT
+private slots:
+    void exceptionInASlotShowsTheAlertAndTheProgramGoesOn_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("program's exception") << 0 << "RuntimeException: KeyNotFoundException";
+        QTest::newRow("standard exception") << 1 << "RuntimeException: std::runtime_error";
+        QTest::newRow("failed assertion") << 2 << "RuntimeException: Zor_Debug.Zor_AssertFailedException";
+    }
+
+    void exceptionInASlotShowsTheAlertAndTheProgramGoesOn() {
+        QFETCH(int, kind);
+        QFETCH(QString, type);
+        Fixture f;
+        f.Start();
+        QString openedType, openedOther;
+        UnhandledError::Occurrence opened;
+        ReportOpenerGuard opener([&](const UnhandledError::Occurrence& o, const QString& errorType,
+                                     const QString&, const QString& other) {
+            opened = o;
+            openedType = errorType;
+            openedOther = other;
+        });
+        QTimer timer;
+        int calls = 0;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (++calls > 1)
+                return;
+            if (kind == 0)
+                throw KeyNotFoundException(QStringLiteral("Key not found: 7"));
+            if (kind == 1)
+                throw std::runtime_error("broken");
+            throw Zor_Debug::Zor_AssertFailedException(QStringLiteral("assumption"));
+        });
+        timer.start(60000);
+        f.dialogs->NextAlert(Dialogs::Alternate);
+
+        QVERIFY(FireThroughApplication(timer));
+
+        QCOMPARE(f.dialogs->shown().size(), std::size_t(1));
+        const auto& alert = f.dialogs->shown().front();
+        QCOMPARE(alert.message, QStringLiteral("An Error Occurred"));
+        QCOMPARE(alert.explanation,
+                 QStringLiteral(
+                     "An error occurred that may cause the application to be unstable.  You may want to "
+                     "restart the application.\n\nPlease help us fix this bug by reporting it."));
+        QCOMPARE(alert.buttons, QStringList({QStringLiteral("OK"), QStringLiteral("Report Error")}));
+        QCOMPARE(alert.icon, Dialogs::Icon::Caution);
+        QCOMPARE(openedType, type);
+        QCOMPARE(openedOther, kind == 2 ? QStringLiteral("assumption") : QString());
+        QCOMPARE(opened.sProductName, QStringLiteral("Plenmoor"));
+        QCOMPARE(opened.sEmailAddress, Module_Global::ActiveApp().SupportEmail);
+        QVERIFY(!opened.sCompanyName.isEmpty());
+        QCOMPARE(opened.dtOccurred, Clock::Now());
+
+        // The program goes on: the next event arrives as usual.
+        QVERIFY(FireThroughApplication(timer));
+        QCOMPARE(calls, 2);
+        QCOMPARE(f.dialogs->shown().size(), std::size_t(1));
+        QVERIFY(f.window());
+    }
+
+    void okEndsTheReportAndEndExceptionsShowNothing() {
+        Fixture f;
+        f.Start();
+        bool opened = false;
+        ReportOpenerGuard opener([&](const UnhandledError::Occurrence&, const QString&, const QString&,
+                                     const QString&) { opened = true; });
+        f.dialogs->NextAlert(Dialogs::Action);
+        QVERIFY(!App::RunGuarded([] { throw DatabaseException(QStringLiteral("disk I/O error")); }));
+        QCOMPARE(f.dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
+        QVERIFY(!opened);
+
+        f.dialogs->Clear();
+        QVERIFY(!App::RunGuarded([] { throw EndException(); }));
+        QVERIFY(!App::RunGuarded([] { throw ThreadEndException(); }));
+        QVERIFY(f.dialogs->shown().empty());
+    }
+
+    void errorInAMenuHandlerReachesTheAlert() {
+        Fixture f;
+        f.Start();
+        MainMenuBar::Instance().AttachHandler(QStringLiteral("EditUndo"), this, []() -> bool {
+            throw OutOfBoundsException(QStringLiteral("Out of bounds"));
+        });
+        f.dialogs->NextAlert(Dialogs::Action);
+        // The menu reports the error itself; nothing escapes the choice of the item.
+        QVERIFY(App::RunGuarded([] { MainMenuBar::Instance().Item(QStringLiteral("EditUndo"))->trigger(); }));
+        QCOMPARE(f.dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
+    }
+
+    void errorDuringAReportDoesNotOpenAnotherAlert() {
+        Fixture f;
+        f.Start();
+        // Events keep arriving while the alert waits for its answer; one of them fails again.
+        struct Reentering : ScriptedDialogs {
+            int Alert(const AlertRequest& request) override {
+                if (++alerts == 1)
+                    App::RunGuarded([] { throw OutOfBoundsException(QStringLiteral("again")); });
+                return ScriptedDialogs::Alert(request);
+            }
+            int alerts = 0;
+        };
+        auto owned = std::make_unique<Reentering>();
+        Reentering* dialogs = owned.get();
+        auto previous = Dialogs::Install(std::move(owned));
+        HookGuard restore([&previous] { Dialogs::Install(std::move(previous)); });
+        dialogs->NextAlert(Dialogs::Action);
+        dialogs->NextAlert(Dialogs::Action);
+
+        QVERIFY(!App::RunGuarded([] { throw OutOfBoundsException(QStringLiteral("first")); }));
+        QCOMPARE(dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
+
+        // Once the report is over, the next error is reported as usual.
+        QVERIFY(!App::RunGuarded([] { throw OutOfBoundsException(QStringLiteral("later")); }));
+        QCOMPARE(dialogs->Texts().size(), 2);
+    }
+
+    void errorBeforeTheIdentityIsReportedWithoutIt() {
+        ScriptedDialogsGuard dialogs;
+        UnhandledError::Occurrence seen;
+        ReportOpenerGuard opener([&](const UnhandledError::Occurrence& o, const QString&, const QString&,
+                                     const QString&) { seen = o; });
+        dialogs->NextAlert(Dialogs::Alternate);
+        QVERIFY(!App::Exists());
+        QVERIFY(!App::RunGuarded([] { throw NilObjectException(QStringLiteral("Nil")); }));
+        QCOMPARE(dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
+        QCOMPARE(seen.TypeName, QStringLiteral("NilObjectException"));
+    }
+};
+
+PLENMOOR_TEST(TestUnhandledError)
+#include "TestUnhandledError.moc"
