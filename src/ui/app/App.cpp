@@ -14,6 +14,7 @@
 #include "ui/app/MainMenuBar.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/win_About.h"
+#include "ui/report/Zor_winBugReporter.h"
 #include "ui/controls/SegmentedButton.h"
 
 #include <QAction>
@@ -31,6 +32,18 @@ App* gApp = nullptr;
 App::App() {
     gApp = this;
     SetCurrent(this);
+    // "Report Error" opens the report window; the main window is never its parent.
+    UnhandledError::SetReportWindowOpener([](const UnhandledError::Occurrence& occurrence,
+                                             const QString& errorType, const QString& location,
+                                             const QString& otherMessages, const QString& stackText) {
+        auto* window = new Zor_winBugReporter;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->sCompanyName = occurrence.sCompanyName;
+        window->sProductName = occurrence.sProductName;
+        window->sEmailAddress = occurrence.sEmailAddress;
+        window->dtOccured = occurrence.dtOccurred;
+        window->askToSend(errorType, location, otherMessages, stackText);
+    });
     mArguments = QCoreApplication::arguments();
     mMenuBar = std::make_unique<MainMenuBar>();
     Quitter = [](int code) { QCoreApplication::exit(code); };
@@ -38,6 +51,7 @@ App::App() {
 }
 
 App::~App() {
+    UnhandledError::SetReportWindowOpener(nullptr);
     delete MainWindow::Existing();
     if (gApp == this)
         gApp = nullptr;

@@ -31,7 +31,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("type");
         QTest::newRow("program's exception") << 0 << "RuntimeException: KeyNotFoundException";
-        QTest::newRow("standard exception") << 1 << "RuntimeException: std::runtime_error";
+        QTest::newRow("standard exception") << 1 << "RuntimeException: std.runtime_error";
         QTest::newRow("failed assertion") << 2 << "RuntimeException: Zor_Debug.Zor_AssertFailedException";
     }
 
@@ -40,11 +40,13 @@ private slots:
         QFETCH(QString, type);
         Fixture f;
         f.Start();
-        QString openedType, openedOther;
+        QString openedType, openedOther, openedLocation, openedStack;
         UnhandledError::Occurrence opened;
         ReportOpenerGuard opener([&](const UnhandledError::Occurrence& o, const QString& errorType,
-                                     const QString&, const QString& other) {
+                                     const QString& location, const QString& other, const QString& stack) {
             opened = o;
+            openedLocation = location;
+            openedStack = stack;
             openedType = errorType;
             openedOther = other;
         });
@@ -79,6 +81,16 @@ private slots:
         QCOMPARE(opened.sEmailAddress, Module_Global::ActiveApp().SupportEmail);
         QVERIFY(!opened.sCompanyName.isEmpty());
         QCOMPARE(opened.dtOccurred, Clock::Now());
+        // The program's own exceptions carry the stack where they were made; its first line is the
+        // location, which names the throwing handler.
+        if (kind == 1) {
+            QVERIFY(openedStack.isEmpty());
+            QVERIFY(openedLocation.isEmpty());
+        } else {
+            QVERIFY2(openedStack.contains(QStringLiteral("TestUnhandledError")), qPrintable(openedStack));
+            QCOMPARE(openedLocation, openedStack.section(QLatin1Char('\n'), 0, 0));
+            QVERIFY(!openedStack.contains(QStringLiteral("Exception::")));
+        }
 
         // The program goes on: the next event arrives as usual.
         QVERIFY(FireThroughApplication(timer));
@@ -92,7 +104,7 @@ private slots:
         f.Start();
         bool opened = false;
         ReportOpenerGuard opener([&](const UnhandledError::Occurrence&, const QString&, const QString&,
-                                     const QString&) { opened = true; });
+                                     const QString&, const QString&) { opened = true; });
         f.dialogs->NextAlert(Dialogs::Action);
         QVERIFY(!App::RunGuarded([] { throw DatabaseException(QStringLiteral("disk I/O error")); }));
         QCOMPARE(f.dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
@@ -147,7 +159,7 @@ private slots:
         ScriptedDialogsGuard dialogs;
         UnhandledError::Occurrence seen;
         ReportOpenerGuard opener([&](const UnhandledError::Occurrence& o, const QString&, const QString&,
-                                     const QString&) { seen = o; });
+                                     const QString&, const QString&) { seen = o; });
         dialogs->NextAlert(Dialogs::Alternate);
         QVERIFY(!App::Exists());
         QVERIFY(!App::RunGuarded([] { throw NilObjectException(QStringLiteral("Nil")); }));
