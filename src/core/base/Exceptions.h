@@ -25,7 +25,7 @@ class RuntimeException : public std::exception {
 public:
     explicit RuntimeException(QString message = {}, int errorNumber = 0)
         : mMessage(std::move(message)), mErrorNumber(errorNumber), mUtf8(mMessage.toStdString()),
-          mStack(std::make_shared<CallStack>(CallStack::Capture(1))) {}
+          mStack(std::make_shared<CallStack>(CallStack::Capture())) {}
 
     // Where the exception was made, for error reports.
     const CallStack& Stack() const { return *mStack; }

@@ -9,7 +9,8 @@ namespace BugReport {
 QString ReportText(const Details& details, bool forFile) {
     QStringList lines;
     if (forFile) {
-        lines << QStringLiteral("Please email this file to ") + details.EmailAddress + QStringLiteral(".  Thanks!");
+        lines << QStringLiteral("Please email this file to ") + details.EmailAddress +
+                     QStringLiteral(".  Thanks!");
         lines << QString();
     }
     lines << details.ErrorType;

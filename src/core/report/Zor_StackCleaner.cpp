@@ -12,11 +12,16 @@ namespace {
 // Frames that only start the program: they never give a line.
 bool IsStartupFrame(const QString& frame) {
     static const QStringList kStartup = {
-        QStringLiteral("_NewAppInstance"),          QStringLiteral("_Main"),
-        QStringLiteral("% main"),                   QStringLiteral("main"),
-        QStringLiteral("_start"),                   QStringLiteral("__libc_start_main"),
-        QStringLiteral("__libc_start_call_main"),   QStringLiteral("QCoreApplication::exec()"),
-        QStringLiteral("QGuiApplication::exec()"),  QStringLiteral("QApplication::exec()"),
+        QStringLiteral("_NewAppInstance"),
+        QStringLiteral("_Main"),
+        QStringLiteral("% main"),
+        QStringLiteral("main"),
+        QStringLiteral("_start"),
+        QStringLiteral("__libc_start_main"),
+        QStringLiteral("__libc_start_call_main"),
+        QStringLiteral("QCoreApplication::exec()"),
+        QStringLiteral("QGuiApplication::exec()"),
+        QStringLiteral("QApplication::exec()"),
         QStringLiteral("QEventLoop::exec(QFlags<QEventLoop::ProcessEventsFlag>)")};
     for (const QString& startup : kStartup) {
         if (frame.compare(startup, Qt::CaseInsensitive) == 0)
@@ -135,7 +140,8 @@ QStringList ParseParams(const QString& field) {
     // A mark that finds no entry (a field cut short) is passed over.
     for (const auto& [position, dimensions] : arrayMarks) {
         if (position < entries.size())
-            entries[position] += QStringLiteral("(") + QString(qMax(0, dimensions - 1), u',') + QStringLiteral(")");
+            entries[position] +=
+                QStringLiteral("(") + QString(qMax(0, dimensions - 1), u',') + QStringLiteral(")");
     }
     for (const qsizetype position : byrefMarks) {
         if (position < entries.size())
@@ -185,8 +191,9 @@ QString CleanMangledFunction(const QString& symbol) {
         kind = result.isEmpty() ? QStringLiteral("Sub") : QStringLiteral("Function");
     }
     QString line = kind + u' ' + name;
-    line += arguments.isEmpty() ? QStringLiteral("()")
-                                : QStringLiteral("( ") + arguments.join(QStringLiteral(", ")) + QStringLiteral(" )");
+    line += arguments.isEmpty()
+                ? QStringLiteral("()")
+                : QStringLiteral("( ") + arguments.join(QStringLiteral(", ")) + QStringLiteral(" )");
     if (!result.isEmpty())
         line += QStringLiteral(" as ") + result;
     return line;

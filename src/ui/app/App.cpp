@@ -14,8 +14,8 @@
 #include "ui/app/MainMenuBar.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/win_About.h"
-#include "ui/report/Zor_winBugReporter.h"
 #include "ui/controls/SegmentedButton.h"
+#include "ui/report/Zor_winBugReporter.h"
 
 #include <QAction>
 #include <QCoreApplication>

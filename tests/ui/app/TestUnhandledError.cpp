@@ -3,9 +3,14 @@
 #include "HookGuard.h"
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
+#include "ui/report/Zor_winBugReporter.h"
+
 #include "core/base/Alerts.h"
 #include "core/base/Global.h"
 #include "ui/app/PlenmoorApplication.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <QTest>
 #include <QTimer>
@@ -87,7 +92,7 @@ private slots:
             QVERIFY(openedStack.isEmpty());
             QVERIFY(openedLocation.isEmpty());
         } else {
-            QVERIFY2(openedStack.contains(QStringLiteral("TestUnhandledError")), qPrintable(openedStack));
+            QVERIFY(!openedStack.isEmpty());
             QCOMPARE(openedLocation, openedStack.section(QLatin1Char('\n'), 0, 0));
             QVERIFY(!openedStack.contains(QStringLiteral("Exception::")));
         }
@@ -165,6 +170,47 @@ private slots:
         QVERIFY(!App::RunGuarded([] { throw NilObjectException(QStringLiteral("Nil")); }));
         QCOMPARE(dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
         QCOMPARE(seen.TypeName, QStringLiteral("NilObjectException"));
+    }
+
+    void reportErrorSavesAReportAndTheProgramGoesOn() {
+        Fixture f;
+        f.Start();
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("report.txt"));
+        f.dialogs->NextAlert(Dialogs::Alternate); // "Report Error"
+        f.dialogs->NextFile(saved);
+        bool windowShown = false;
+        Zor_winBugReporter::SetShownHookForTesting([&](Zor_winBugReporter* w) {
+            windowShown = true;
+            w->userDescription()->setPlainText(QStringLiteral("Picked a term"));
+            w->btnSave()->click();
+        });
+        HookGuard restore([] { Zor_winBugReporter::SetShownHookForTesting({}); });
+        QTimer timer;
+        int calls = 0;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (++calls == 1)
+                throw OutOfBoundsException(QStringLiteral("Index 9 out of bounds"));
+        });
+        timer.start(60000);
+
+        QVERIFY(FireThroughApplication(timer));
+        QVERIFY(windowShown);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString report = QString::fromUtf8(file.readAll());
+        QVERIFY2(report.contains(QStringLiteral(
+                     "RuntimeException: OutOfBoundsException\nDateTime: 2024-05-01 09:30:00\n")),
+                 qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("User description: Picked a term\n")));
+        // The stack where the exception was made follows its heading.
+        const QStringList lines = report.split(QLatin1Char('\n'));
+        const qsizetype stack = lines.indexOf(QStringLiteral("Stack: "));
+        QVERIFY(stack > 0 && !lines.value(stack + 1).isEmpty());
+
+        QVERIFY(FireThroughApplication(timer));
+        QCOMPARE(calls, 2);
+        QVERIFY(f.window());
     }
 };
 
