@@ -36,13 +36,13 @@ App::App() {
     UnhandledError::SetReportWindowOpener([](const UnhandledError::Occurrence& occurrence,
                                              const QString& errorType, const QString& location,
                                              const QString& otherMessages, const QString& stackText) {
-        auto* window = new Zor_winBugReporter;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->sCompanyName = occurrence.sCompanyName;
-        window->sProductName = occurrence.sProductName;
-        window->sEmailAddress = occurrence.sEmailAddress;
-        window->dtOccured = occurrence.dtOccurred;
-        window->askToSend(errorType, location, otherMessages, stackText);
+        // One window per report, destroyed once it has closed.
+        Zor_winBugReporter window;
+        window.sCompanyName = occurrence.sCompanyName;
+        window.sProductName = occurrence.sProductName;
+        window.sEmailAddress = occurrence.sEmailAddress;
+        window.dtOccured = occurrence.dtOccurred;
+        window.askToSend(errorType, location, otherMessages, stackText);
     });
     mArguments = QCoreApplication::arguments();
     mMenuBar = std::make_unique<MainMenuBar>();
