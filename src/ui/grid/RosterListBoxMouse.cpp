@@ -33,14 +33,16 @@ void RosterListBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RosterListBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !mPressAccepted) {
+    if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
+    event->accept();
+    if (!mPressAccepted)
+        return;
     mPressAccepted = false;
     const QPoint pos = event->position().toPoint();
     MouseReleased(pos.x(), pos.y());
-    event->accept();
 }
 
 void RosterListBox::wheelEvent(QWheelEvent* event) {
