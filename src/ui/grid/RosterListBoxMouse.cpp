@@ -7,6 +7,7 @@
 #include "core/rules/BlockPattern.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -57,6 +58,10 @@ void RosterListBox::wheelEvent(QWheelEvent* event) {
     const qint64 oldColumn = mHoverCellColumn;
     HoverUpdate(pos.x(), pos.y());
     FocusFollow(oldColumn);
+}
+
+void RosterListBox::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
 }
 
 bool RosterListBox::MouseDown(int x, int y) {
