@@ -146,8 +146,9 @@ QString ImportStepsPanel::TickedStatus(bool ticked) {
 
 void ImportStepsPanel::LockTick(int row) {
     QTableWidgetItem* cell = mList->item(row, kTickColumn);
+    // Disabled as well, so the box looks as out of reach as it is.
     if (cell)
-        cell->setFlags(cell->flags() & ~Qt::ItemIsUserCheckable);
+        cell->setFlags(cell->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
 }
 
 void ImportStepsPanel::UpdateCount() {
