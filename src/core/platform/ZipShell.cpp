@@ -51,6 +51,8 @@ void ZipShell::Decompress(const QString& archive, const QString& destination) {
     Close();
     const QString folder =
         destination.isEmpty() ? QFileInfo(zipFile).absolutePath() : QFileInfo(destination).absoluteFilePath();
+    // The tool makes only the last level of a missing destination.
+    QDir().mkpath(folder);
     mResultFolderItem = folder;
     mZipFile = zipFile;
     if (ExecuteMode != 0)
