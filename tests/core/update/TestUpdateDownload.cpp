@@ -69,6 +69,11 @@ struct Download {
         return error.isEmpty() ? QString() : error.first().first().toString();
     }
     QString Folder() const { return QFileInfo(download.DownloadFile).absolutePath(); }
+    // The download's own folder goes with the test, whatever the outcome left in it.
+    ~Download() {
+        if (!download.DownloadFile.isEmpty())
+            Vesk::DeleteRecursive(Folder());
+    }
 
     QTemporaryDir installed;
     UpdateDownload download;
