@@ -112,7 +112,8 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const Request& request) {
         reply.contentType = "text/plain";
     }
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, reply] {
+    const bool headOnly = request.method == "HEAD";
+    auto send = [target, reply, headOnly] {
         if (!target)
             return;
         if (reply.dropConnection) {
@@ -125,7 +126,9 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const Request& request) {
         for (const auto& header : reply.headers)
             out += header.first + ": " + header.second + "\r\n";
         out += "Connection: close\r\n\r\n";
-        out += reply.body;
+        // An answer to HEAD carries the headers of a GET but never a body.
+        if (!headOnly)
+            out += reply.body;
         target->write(out);
         target->disconnectFromHost();
     };
