@@ -78,11 +78,15 @@ void PDFGraphics::FillRectangle(double x, double y, double width, double height)
     mPainter.fillRect(QRectF(x, y, width, height), mColor);
 }
 
-void PDFGraphics::DrawLine(double x1, double y1, double x2, double y2) {
+void PDFGraphics::UseLinePen() {
     const QPen pen(QBrush(mColor), mPenWidth, Qt::SolidLine, mLineCap);
     if (mPainter.pen() != pen)
         mPainter.setPen(pen);
-    mPainter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void PDFGraphics::DrawLines(const std::vector<QLineF>& lines) {
+    UseLinePen();
+    mPainter.drawLines(lines.data(), int(lines.size()));
 }
 
 void PDFGraphics::SaveState() {

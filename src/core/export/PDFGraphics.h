@@ -6,8 +6,10 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -42,7 +44,8 @@ public:
     // Text on one line with its baseline at y.
     void DrawText(const QString& text, double x, double y);
     void FillRectangle(double x, double y, double width, double height);
-    void DrawLine(double x1, double y1, double x2, double y2);
+    // The lines in one stroke.
+    void DrawLines(const std::vector<QLineF>& lines);
 
     // The clip only; the settings above are not part of the saved state.
     void SaveState();
@@ -54,6 +57,7 @@ public:
     static QString FontFamily(const QString& name);
 
 private:
+    void UseLinePen();
     const QFont& CurrentFont();
     const QFontMetricsF& Metrics();
 

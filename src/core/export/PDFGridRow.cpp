@@ -2,6 +2,7 @@
 
 #include "core/export/PDFGraphics.h"
 
+#include <QLineF>
 #include <QLocale>
 #include <cmath>
 
@@ -14,15 +15,15 @@ constexpr double kTextInset = 2;
 // The money sign ends this far right of the cell's left edge.
 constexpr double kSignEnd = 15;
 
-void DrawBorders(PDFGraphics& g, double cx, double y, const GridRowSettings& row, double width, bool last) {
-    g.SetLineCap(Qt::SquareCap);
-    g.SetDrawingColor(row.BorderColor);
-    g.DrawLine(cx, y, cx + width, y);
-    g.DrawLine(cx, y, cx, y + row.RowHeight);
+// The cell's border lines: top, left, the right one for the last cell, the bottom one when asked.
+void AddBorders(std::vector<QLineF>& lines, double cx, double y, const GridRowSettings& row, double width,
+                bool last) {
+    lines.emplace_back(cx, y, cx + width, y);
+    lines.emplace_back(cx, y, cx, y + row.RowHeight);
     if (last)
-        g.DrawLine(cx + width, y, cx + width, y + row.RowHeight);
+        lines.emplace_back(cx + width, y, cx + width, y + row.RowHeight);
     if (row.DrawBottomBorder)
-        g.DrawLine(cx, y + row.RowHeight, cx + width, y + row.RowHeight);
+        lines.emplace_back(cx, y + row.RowHeight, cx + width, y + row.RowHeight);
 }
 
 void DrawCellText(PDFGraphics& g, double cx, double y, double rowHeight, const GridCellSettings& cell,
@@ -56,6 +57,9 @@ QString MoneyFigures(double value) {
 void AddGridRow(PDFGraphics& g, double& x, double& y, const GridRowSettings& row,
                 const std::vector<GridCellSettings>& cells) {
     const QString fontName = g.FontName();
+    // A row's lines go out as one path after its cells: they never overlap a fill, and one stroke per row
+    // keeps the page small enough to write quickly.
+    std::vector<QLineF> borders;
     double cx = x;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const GridCellSettings& cell = cells[i];
@@ -64,7 +68,7 @@ void AddGridRow(PDFGraphics& g, double& x, double& y, const GridRowSettings& row
         g.SetDrawingColor(cell.BackgroundColor);
         g.FillRectangle(cx, y + row.BorderWidth, cell.Width, row.RowHeight);
         if (row.DrawBorder)
-            DrawBorders(g, cx, y, row, cell.Width, i + 1 == cells.size());
+            AddBorders(borders, cx, y, row, cell.Width, i + 1 == cells.size());
         g.SetFontSize(cell.FontSize);
         g.SetDrawingColor(cell.TextColor);
         g.SetFontName(cell.CurrencyType ? QStringLiteral("courier") : cell.FontName.value_or(fontName));
@@ -73,6 +77,13 @@ void AddGridRow(PDFGraphics& g, double& x, double& y, const GridRowSettings& row
         if (!text.isEmpty() || cell.CurrencyType)
             DrawCellText(g, cx, y, row.RowHeight, cell, text);
         cx += cell.Width;
+    }
+    if (!borders.empty()) {
+        const QColor textColor = g.DrawingColor();
+        g.SetLineCap(Qt::SquareCap);
+        g.SetDrawingColor(row.BorderColor);
+        g.DrawLines(borders);
+        g.SetDrawingColor(textColor);
     }
     y += row.RowHeight;
     g.SetFontName(fontName);
