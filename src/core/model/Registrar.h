@@ -49,6 +49,8 @@ public:
     void AllocateLeave(const QDate& date, const QString& leaveType);
     // Files a shift that runs on the day into its slot and records this registrar in the daily roster.
     void AllocateShift(const QDate& day, const Shift& shift);
+    // The same whether or not the shift runs that day; when the roster cannot be saved the slot is put back.
+    void FileShift(const QDate& day, const Shift& shift);
     // The registrar-day of the day, made (dated) on first use; always the same object afterwards.
     std::shared_ptr<DailyAllocation> Allocation(const QDate& day);
     void SetAllocation(const QDate& day, std::shared_ptr<DailyAllocation> value);

@@ -45,6 +45,10 @@ bool Registrar::OnLeave(const QDate& day) {
 void Registrar::AllocateShift(const QDate& day, const Shift& shift) {
     if (!shift.IsActiveOnDate(day))
         return;
+    FileShift(day, shift);
+}
+
+void Registrar::FileShift(const QDate& day, const Shift& shift) {
     std::shared_ptr<DailyAllocation> allocation = Allocation(day);
     std::optional<Shift>& slot = shift.Type() == Shift::Types::NonOT ? allocation->NonOT : allocation->OT;
     const std::optional<Shift> previous = slot;

@@ -5,6 +5,7 @@
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"
 #include "core/model/Term.h"
+#include "core/rules/BlockPattern.h"
 #include "core/rules/SlotHolder.h"
 
 #include <vector>
@@ -31,19 +32,6 @@ std::vector<Partner> SeniorityPartners(const Shift& shift) {
         partners.push_back({partnerID.IntegerValue(), rules.Value(pairKey).IntegerValue()});
     }
     return partners;
-}
-
-// Position of the day in the block pattern, or -1 when the weekday is not part of a block of this length.
-qint64 PositionInBlock(const QDate& day, qint64 blockStartDay, qint64 length) {
-    const int weekday = Module_Global::DayOfWeek(day);
-    for (qint64 l = 0; l < length; ++l) {
-        qint64 patternDay = ((blockStartDay + l) % 7 + 7) % 7;
-        if (patternDay == 0)
-            patternDay = 7;
-        if (patternDay == weekday)
-            return l;
-    }
-    return -1;
 }
 
 } // namespace
