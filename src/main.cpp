@@ -1,6 +1,7 @@
 // Plenmoor: duty rosters for registrars over a training term.
 #include "core/base/Version.h"
 #include "core/document/FileTypes.h"
+#include "core/update/UpdateCheckerHook.h"
 #include "ui/app/App.h"
 #include "ui/app/PlenmoorApplication.h"
 #include "ui/app/QtDialogs.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     try {
         Dialogs::Install(std::make_unique<QtDialogs>());
         InitFileTypes();
+        Vesk::InstallUpdateCheckerFactory();
         App app;
         app.Startup(QCoreApplication::arguments());
         if (app.HasEnded())

@@ -8,6 +8,13 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
     connect(&mServer, &QTcpServer::newConnection, this, &LoopbackHttpServer::OnConnection);
 }
 
+LoopbackHttpServer::~LoopbackHttpServer() {
+    // A connection still open (an answer still delayed) closes as the server goes: by then the server's
+    // own members are gone, so its sockets must not call back into it.
+    for (QTcpSocket* socket : mServer.findChildren<QTcpSocket*>())
+        socket->disconnect(this);
+}
+
 bool LoopbackHttpServer::Start() {
     return mServer.listen(QHostAddress::LocalHost, 0);
 }
@@ -31,6 +38,19 @@ void LoopbackHttpServer::SetReply(const QString& path, int status, const QByteAr
     reply.body = body;
     reply.contentType = contentType;
     SetReply(path, reply);
+}
+
+void LoopbackHttpServer::QueueReply(const QString& path, const Reply& reply) {
+    mQueued[path].append(reply);
+}
+
+void LoopbackHttpServer::QueueReply(const QString& path, int status, const QByteArray& body,
+                                    const QByteArray& contentType) {
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = contentType;
+    QueueReply(path, reply);
 }
 
 quint16 LoopbackHttpServer::RefusingPort() {
@@ -82,7 +102,9 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const Request& request) {
     const QString path = QString::fromUtf8(request.target.left(
         request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?')));
     Reply reply;
-    if (mReplies.contains(path))
+    if (!mQueued.value(path).isEmpty())
+        reply = mQueued[path].takeFirst();
+    else if (mReplies.contains(path))
         reply = mReplies.value(path);
     else {
         reply.status = 404;
@@ -90,7 +112,8 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const Request& request) {
         reply.contentType = "text/plain";
     }
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, reply] {
+    const bool headOnly = request.method == "HEAD";
+    auto send = [target, reply, headOnly] {
         if (!target)
             return;
         if (reply.dropConnection) {
@@ -103,7 +126,9 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const Request& request) {
         for (const auto& header : reply.headers)
             out += header.first + ": " + header.second + "\r\n";
         out += "Connection: close\r\n\r\n";
-        out += reply.body;
+        // An answer to HEAD carries the headers of a GET but never a body.
+        if (!headOnly)
+            out += reply.body;
         target->write(out);
         target->disconnectFromHost();
     };

@@ -33,6 +33,7 @@ public:
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
+    ~LoopbackHttpServer() override;
     // False when no port could be opened.
     bool Start();
     // "http://127.0.0.1:<port>"
@@ -43,6 +44,11 @@ public:
     void SetReply(const QString& path, const Reply& reply);
     void SetReply(const QString& path, int status, const QByteArray& body,
                   const QByteArray& contentType = "application/json");
+    // Answers for the next requests of a path, one each in the order queued; once they are used up the path
+    // answers with its SetReply answer again.
+    void QueueReply(const QString& path, const Reply& reply);
+    void QueueReply(const QString& path, int status, const QByteArray& body,
+                    const QByteArray& contentType = "application/json");
     const QList<Request>& Requests() const { return mRequests; }
 
     // A port on which nothing listens: connecting to it is refused.
@@ -55,6 +61,7 @@ private:
 
     QTcpServer mServer;
     QHash<QString, Reply> mReplies;
+    QHash<QString, QList<Reply>> mQueued;
     QList<Request> mRequests;
     QHash<QTcpSocket*, QByteArray> mBuffers;
 };

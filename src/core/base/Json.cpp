@@ -97,8 +97,7 @@ private:
     }
 };
 
-void WriteString(std::string& out, const QString& text) {
-    out += '"';
+void WriteEscaped(std::string& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     for (char c : utf8) {
         switch (c) {
@@ -132,6 +131,26 @@ void WriteString(std::string& out, const QString& text) {
                 out += c;
             }
         }
+    }
+}
+
+void WriteString(std::string& out, const QString& text) {
+    out += '"';
+    const QChar* data = text.constData();
+    const qsizetype length = text.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < length && plain; ++i) {
+        const char16_t u = data[i].unicode();
+        plain = u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+    }
+    // Plain ASCII, by far the most common text in a roster, is copied as it stands.
+    if (plain) {
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(length));
+        for (qsizetype i = 0; i < length; ++i)
+            out[at + static_cast<std::size_t>(i)] = static_cast<char>(data[i].unicode());
+    } else {
+        WriteEscaped(out, text);
     }
     out += '"';
 }
@@ -168,9 +187,12 @@ void Write(std::string& out, const Variant& value, int indent, int depth) {
     case Variant::Type::Boolean:
         out += value.BooleanValue() ? "true" : "false";
         break;
-    case Variant::Type::Integer:
-        out += std::to_string(value.IntegerValue());
+    case Variant::Type::Integer: {
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.IntegerValue());
+        out.append(buffer, end);
         break;
+    }
     case Variant::Type::Double:
         WriteDouble(out, value.DoubleValue());
         break;

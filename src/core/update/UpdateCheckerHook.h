@@ -1,8 +1,9 @@
-// Where the main window gets its update checker. The update kit installs the factory; until then the
-// main window keeps no checker and the day's check starts nothing.
+// Where the main window gets its update checker. The program installs the factory at start-up (tests
+// install fakes); until then the main window keeps no checker and the day's check starts nothing.
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,28 +26,30 @@ struct CheckerSettings {
     qint64 AllowedStage = 0;
 };
 
-class Checker {
+class Checker : public QObject {
+    Q_OBJECT
 public:
-    virtual ~Checker() = default;
-    // Starts an asynchronous check and returns at once.
+    ~Checker() override = default;
+    // Applies the settings, then starts an asynchronous check and returns at once.
     virtual void ExecuteAsync(const CheckerSettings& settings) = 0;
 
+    // What the update window shows for an offer without a picture of its own.
     QImage DefaultImage;
     bool DefaultUseTransparency = true;
+
+signals:
+    // An asynchronous check has ended, whatever its outcome; exactly once per check that sent a request.
+    void ExecuteAsyncComplete();
 };
 
 // Makes a checker that keeps its own preferences in the named file in that folder.
 using CheckerFactory =
     std::function<std::unique_ptr<Checker>(const QString& prefFolder, const QString& prefFileName)>;
 
-// The public half of the key pair that signs the update information (hex of the DER public key).
-QString ProgramPublicKey();
-
 void SetCheckerFactory(CheckerFactory factory);
 // A checker from the installed factory, or null when none is installed.
 std::unique_ptr<Checker> MakeUpdateChecker(const QString& prefFolder, const QString& prefFileName);
-
-// The pending install of a downloaded update; the update kit defines it.
-class UpdateInitiater;
+// Installs the factory of the real checker (Vesk::UpdateChecker).
+void InstallUpdateCheckerFactory();
 
 } // namespace Vesk

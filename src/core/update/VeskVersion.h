@@ -11,4 +11,9 @@ QString VersionStringFor(qint64 major, qint64 minor, qint64 bug, qint64 stage, q
 // The running program's version text.
 QString AppVersionString();
 
+// A number whose order is the order of the versions: major, minor and bug in base 1000, plus 0 for "d",
+// 0.1 for "a", 0.2 for "b", 0.4 for a final version, plus the non-release number / 10000. The first line
+// in the version form decides; an empty text gives 0. Throws VeskException for any other text.
+double VersionToDouble(const QString& version);
+
 } // namespace Vesk

@@ -8,7 +8,8 @@
 #include "core/document/Database.h"
 #include "core/document/FileTypes.h"
 #include "core/document/Preferences.h"
-#include "core/update/UpdateCheckerHook.h"
+#include "core/update/UpdateBuildSettings.h"
+#include "core/update/UpdateInitiater.h"
 #include "core/update/VeskCommandLine.h"
 #include "ui/app/MainMenuBar.h"
 #include "ui/app/MainWindow.h"
@@ -111,7 +112,7 @@ void App::SetActiveApp() {
     AppClass app;
     app.Name = QStringLiteral("Plenmoor");
     app.DatabaseFilename = QStringLiteral("PlenmoorDatabase.db");
-    app.VeskUpdateURL = QStringLiteral("https://updates.plenmoor.org/plenmoor/PlenmoorVeskVersions.html");
+    app.VeskUpdateURL = Vesk::ProgramUpdateURL();
     app.SupportEmail = QStringLiteral("support@plenmoor.org");
     Module_Global::SetActiveApp(app);
     if (QAction* about = mMenuBar->Item(QStringLiteral("AboutItem")))
@@ -183,7 +184,7 @@ void App::Event_Close() {
     if (!prefs->Save())
         MsgBox(QStringLiteral("Unable to save preferences"));
     // Releasing a prepared install starts the update script, so it comes after the preferences are saved.
-    UpdateInitiater.reset();
+    Vesk::PendingUpdateInitiater().reset();
 }
 
 bool App::Event_UnhandledException(const std::exception_ptr& error) {

@@ -14,10 +14,6 @@
 #include <memory>
 
 class MainMenuBar;
-namespace Vesk {
-class UpdateInitiater;
-}
-
 class App : public QObject, public AppServices {
     Q_OBJECT
 public:
@@ -34,8 +30,6 @@ public:
 
     // Native paths of recently opened documents, most recent first.
     QStringList RecentFiles;
-    // The pending install of a downloaded update; released as the last step of the run.
-    std::shared_ptr<Vesk::UpdateInitiater> UpdateInitiater;
 
     // The program's folder in the user's application-data folder, created on first read and then kept.
     QString PrefFolder() override;

@@ -6,17 +6,16 @@
 #include "core/base/Pictures.h"
 #include "core/document/Database.h"
 #include "core/document/Preferences.h"
+#include "core/update/UpdateBuildSettings.h"
 #include "core/update/UpdateCheckerHook.h"
+#include "core/update/VeskLog.h"
 #include "ui/app/AppServices.h"
 #include "ui/app/MainMenuBar.h"
 #include "ui/controls/SegmentedButton.h"
 
 #include <QCloseEvent>
-#include <QLoggingCategory>
 #include <QMenuBar>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcUpdateTrace, "plenmoor.update", QtInfoMsg)
 
 using Module_Navigation::Layouts;
 
@@ -129,6 +128,8 @@ void MainWindow::Event_Open() {
     if (mChecker) {
         mChecker->DefaultImage = Pictures::rainbowtamsel();
         mChecker->DefaultUseTransparency = true;
+        connect(mChecker.get(), &Vesk::Checker::ExecuteAsyncComplete, this,
+                &MainWindow::Checker_ExecuteAsyncComplete);
     }
 
     Module_Preferences::Prefs* prefs = Module_Preferences::Preferences();
@@ -144,8 +145,7 @@ void MainWindow::Event_Open() {
 }
 
 void MainWindow::VeskCheckForUpdate(bool userInitiated) {
-    qCDebug(lcUpdateTrace) << "MainWindow.VeskCheckForUpdate";
-    qCDebug(lcUpdateTrace) << "Method started";
+    Vesk::Log(QStringLiteral("MainWindow.VeskCheckForUpdate"), QStringLiteral("Method started"));
     if (!mChecker)
         return;
     Vesk::CheckerSettings settings;
@@ -157,6 +157,10 @@ void MainWindow::VeskCheckForUpdate(bool userInitiated) {
     settings.AllowedInteraction = Vesk::kAllowUpdateWindow | (userInitiated ? Vesk::kAllowErrorDialog : 0u);
     settings.AllowedStage = 0;
     mChecker->ExecuteAsync(settings);
+}
+
+void MainWindow::Checker_ExecuteAsyncComplete() {
+    // What the user sees of a check comes from the checker itself.
 }
 
 void MainWindow::NavigationSegmentedButton_Pressed(int index) {

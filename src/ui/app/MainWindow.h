@@ -67,6 +67,7 @@ private:
     void AddMenuHandlers();
     void Event_Open();
     void NavigationSegmentedButton_Pressed(int index);
+    void Checker_ExecuteAsyncComplete();
     void ClosePage();
     void PlacePage();
 

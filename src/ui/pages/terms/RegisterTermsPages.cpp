@@ -1,12 +1,9 @@
 // Registers the pages of this folder with the main window's navigation.
 #include "ui/pages/PageRegistry.h"
+#include "ui/pages/terms/cc_PublicHolidays.h"
+#include "ui/pages/terms/cc_Terms.h"
 
 void RegisterTermsPages() {
-    PageRegistry::Add(Module_Navigation::Layouts::Terms, [] {
-        return PageRegistry::Placeholder(Module_Navigation::Layouts::Terms, QStringLiteral("Terms"));
-    });
-    PageRegistry::Add(Module_Navigation::Layouts::PublicHolidays, [] {
-        return PageRegistry::Placeholder(Module_Navigation::Layouts::PublicHolidays,
-                                         QStringLiteral("Public Holidays"));
-    });
+    PageRegistry::Add(Module_Navigation::Layouts::Terms, [] { return new cc_Terms; });
+    PageRegistry::Add(Module_Navigation::Layouts::PublicHolidays, [] { return new cc_PublicHolidays; });
 }

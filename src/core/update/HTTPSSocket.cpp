@@ -1,0 +1,233 @@
+#include "core/update/HTTPSSocket.h"
+
+#include <QAuthenticator>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+namespace Vesk {
+
+namespace {
+constexpr int kUnlimitedRedirects = 20;
+} // namespace
+
+struct HTTPSSocket::Outcome {
+    bool answered = false;
+    int status = 0;
+    QByteArray body;
+    Headers headers;
+    bool fileWritten = false;
+};
+
+HTTPSSocket::HTTPSSocket(QObject* parent) : QObject(parent), mManager(new QNetworkAccessManager(this)) {
+    connect(
+        mManager, &QNetworkAccessManager::authenticationRequired, this,
+        [this](QNetworkReply* reply, QAuthenticator* authenticator) {
+            QString username;
+            QString password;
+            if (AuthenticationRequired &&
+                AuthenticationRequired(authenticator->realm(), reply->rawHeaderPairs(), username, password)) {
+                authenticator->setUser(username);
+                authenticator->setPassword(password);
+            } else if (!Username.isEmpty()) {
+                authenticator->setUser(Username);
+                authenticator->setPassword(Password);
+            }
+        });
+}
+
+HTTPSSocket::~HTTPSSocket() = default;
+
+void HTTPSSocket::SetSecure(QString& url) {
+    mSecure =
+        ForceSecure || url.trimmed().left(8).compare(QLatin1String("https://"), Qt::CaseInsensitive) == 0;
+    mPort = mSecure ? 443 : 80;
+    static const QRegularExpression credentials(
+        QStringLiteral(R"(^(https?://)([^:/\x20@]+):([^:/\x20@]*)@(.*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = credentials.match(url);
+    if (!match.hasMatch()) {
+        Username.clear();
+        Password.clear();
+        return;
+    }
+    Username = QUrl::fromPercentEncoding(match.captured(2).toUtf8());
+    Password = QUrl::fromPercentEncoding(match.captured(3).toUtf8());
+    url = match.captured(1) + match.captured(4);
+}
+
+QNetworkReply* HTTPSSocket::Start(const QString& method, const QString& url, bool headersOnly) {
+    QString address = url;
+    SetSecure(address);
+    QUrl target(address.trimmed());
+    if (mSecure && target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        target.setScheme(QStringLiteral("https"));
+    if (target.port() < 0 && !target.scheme().isEmpty())
+        target.setPort(mPort);
+    QNetworkRequest request(target);
+    request.setRawHeader("Cache-Control", "private, no-cache, max-age=0");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    mStatus = 0;
+    mErrorMessage.clear();
+    return mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
+}
+
+HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds, const QString& filePath) {
+    std::unique_ptr<QFile> file;
+    if (!filePath.isEmpty()) {
+        file = std::make_unique<QFile>(filePath);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            reply->abort();
+            reply->deleteLater();
+            mErrorMessage = file->errorString();
+            return {};
+        }
+        connect(reply, &QNetworkReply::readyRead, this, [&file, reply] { file->write(reply->readAll()); });
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A time-out of 0 or less waits for the answer however long it takes.
+    if (timeoutSeconds > 0)
+        timer.start(timeoutSeconds * 1000);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Outcome outcome;
+    if (!reply->isFinished()) {
+        reply->disconnect(this);
+        reply->abort();
+        mErrorMessage = QStringLiteral("The request timed out");
+    } else {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        outcome.answered = status.isValid();
+        outcome.status = status.toInt();
+        outcome.headers = reply->rawHeaderPairs();
+        if (file) {
+            file->write(reply->readAll());
+            outcome.fileWritten = outcome.answered && file->error() == QFileDevice::NoError;
+        } else {
+            outcome.body = reply->readAll();
+        }
+        if (!outcome.answered)
+            mErrorMessage = reply->errorString();
+    }
+    reply->disconnect(this);
+    reply->deleteLater();
+    mStatus = outcome.status;
+    return outcome;
+}
+
+QString HTTPSSocket::Get(const QString& url, int timeoutSeconds) {
+    return SendRequest(QStringLiteral("GET"), url, timeoutSeconds);
+}
+
+bool HTTPSSocket::Get(const QString& url, const QString& filePath, int timeoutSeconds) {
+    return SendRequest(QStringLiteral("GET"), url, filePath, timeoutSeconds);
+}
+
+std::optional<HTTPSSocket::Headers> HTTPSSocket::GetHeaders(const QString& url, int timeoutSeconds) {
+    const Outcome outcome = Wait(Start(QStringLiteral("HEAD"), url, true), timeoutSeconds, {});
+    if (!outcome.answered)
+        return std::nullopt;
+    return outcome.headers;
+}
+
+QString HTTPSSocket::SendRequest(const QString& method, const QString& url, int timeoutSeconds) {
+    return QString::fromUtf8(Wait(Start(method, url, false), timeoutSeconds, {}).body);
+}
+
+bool HTTPSSocket::SendRequest(const QString& method, const QString& url, const QString& filePath,
+                              int timeoutSeconds) {
+    return Wait(Start(method, url, false), timeoutSeconds, filePath).fileWritten;
+}
+
+void HTTPSSocket::StartAsync(const QString& method, const QString& url, const QString& filePath,
+                             bool headersOnly) {
+    QNetworkReply* reply = Start(method, url, headersOnly);
+    const QString requested = url;
+    auto file = std::make_shared<std::unique_ptr<QFile>>();
+    if (!filePath.isEmpty()) {
+        *file = std::make_unique<QFile>(filePath);
+        if (!(*file)->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file->reset();
+        else
+            connect(reply, &QNetworkReply::readyRead, this,
+                    [file, reply] { (*file)->write(reply->readAll()); });
+    }
+    connect(reply, &QNetworkReply::finished, this, [this, reply, requested, filePath, file, headersOnly] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        mStatus = status.toInt();
+        if (!status.isValid()) {
+            mErrorMessage = reply->errorString();
+            if (reply->error() != QNetworkReply::OperationCanceledError)
+                emit Error(
+                    std::make_shared<NetworkException>(mErrorMessage, static_cast<int>(reply->error())));
+            return;
+        }
+        if (headersOnly) {
+            emit HeadersReceived(requested, mStatus, reply->rawHeaderPairs());
+        } else if (!filePath.isEmpty()) {
+            if (*file) {
+                (*file)->write(reply->readAll());
+                (*file)->close();
+            }
+            emit FileReceived(requested, mStatus, filePath);
+        } else {
+            emit PageReceived(requested, mStatus, reply->readAll());
+        }
+    });
+}
+
+void HTTPSSocket::Get(const QString& url) {
+    StartAsync(QStringLiteral("GET"), url, {}, false);
+}
+
+void HTTPSSocket::Get(const QString& url, const QString& filePath) {
+    StartAsync(QStringLiteral("GET"), url, filePath, false);
+}
+
+void HTTPSSocket::GetHeaders(const QString& url) {
+    StartAsync(QStringLiteral("HEAD"), url, {}, true);
+}
+
+void HTTPSSocket::SendRequest(const QString& method, const QString& url) {
+    StartAsync(method, url, {}, false);
+}
+
+void HTTPSSocket::SendRequest(const QString& method, const QString& url, const QString& filePath) {
+    StartAsync(method, url, filePath, false);
+}
+
+QString HTTPSSocket::GetRedirectAddress(const QString& url, int timeoutSeconds, int maxRedirects) {
+    if (url.isEmpty())
+        return url;
+    int left = maxRedirects < 1 ? kUnlimitedRedirects : maxRedirects;
+    QString current = url;
+    while (true) {
+        const std::optional<Headers> headers = GetHeaders(current, timeoutSeconds);
+        if (!headers)
+            break;
+        QByteArray location;
+        for (const auto& [name, value] : *headers) {
+            if (name.compare("Location", Qt::CaseInsensitive) == 0)
+                location = value;
+        }
+        if (location.isEmpty())
+            break;
+        current = QString::fromUtf8(location);
+        if (--left == 0)
+            break;
+    }
+    return current.trimmed();
+}
+
+} // namespace Vesk

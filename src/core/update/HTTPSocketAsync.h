@@ -1,0 +1,75 @@
+// The update kit's HTTP client for requests that answer later, on the main thread. Every Get cancels the
+// request still running on the socket, validates certificates and asks caches not to answer from a copy.
+// An answer with an HTTP status, whatever the status, arrives as a page or file; only a failure without
+// one (connection, time-out, certificate) is an Error; cancelling raises nothing.
+#pragma once
+
+#include "core/base/Exceptions.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QFile;
+class QNetworkAccessManager;
+#include <QNetworkReply>
+
+namespace Vesk {
+
+// A request that ended without an answer.
+class NetworkException : public RuntimeException {
+public:
+    using RuntimeException::RuntimeException;
+    using RuntimeException::SetMessage;
+    QString TypeName() const override { return QStringLiteral("Vesk.NetworkException"); }
+};
+
+class HTTPSocketAsync : public QObject {
+    Q_OBJECT
+public:
+    explicit HTTPSocketAsync(QObject* parent = nullptr);
+    ~HTTPSocketAsync() override;
+
+    // Fetches into memory: PageReceived or Error.
+    void Get(const QString& url);
+    // Fetches into the file (created or replaced): FileReceived or Error, with ReceiveProgress on the way.
+    // Throws NilObjectException for an empty path (the running request is already cancelled).
+    void Get(const QString& url, const QString& filePath);
+    // As they are, without cancelling a running request and without the no-cache preparation.
+    void Send(const QString& method, const QString& url);
+    void Send(const QString& method, const QString& url, const QString& filePath);
+    // Cancels the request in progress; no event follows for it.
+    void Disconnect();
+    bool IsBusy() const { return mReply != nullptr; }
+
+    // Answer an authentication challenge; emptied by every Get.
+    QString Username;
+    QString Password;
+    // Asked first when the server wants credentials: true when it filled them in.
+    std::function<bool(const QString& realm, QString& username, QString& password)> AuthenticationRequired;
+
+signals:
+    void PageReceived(const QString& url, int httpStatus, const QByteArray& content);
+    void FileReceived(const QString& url, int httpStatus, const QString& filePath);
+    void Error(std::shared_ptr<Vesk::NetworkException> error);
+    void ReceiveProgress(qint64 bytesReceived, qint64 totalBytes);
+
+private:
+    void SetSecure(QString& url);
+    void Start(const QString& method, const QString& url, const QString& filePath);
+    void Finished(QNetworkReply* reply);
+
+    QNetworkAccessManager* mManager;
+    QPointer<QNetworkReply> mReply;
+    std::unique_ptr<QFile> mFile;
+    bool mValidateCertificates = true;
+    QList<std::pair<QByteArray, QByteArray>> mHeaders;
+};
+
+// True when the bytes are valid UTF-8.
+bool IsValidUtf8(const QByteArray& bytes);
+
+} // namespace Vesk
