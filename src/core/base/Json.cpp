@@ -8,6 +8,10 @@
 
 namespace {
 
+// Far beyond any stored text; deeper input is damaged or hostile, and values that deep would overflow the
+// stack when they are written or destroyed.
+constexpr std::size_t kMaxDepth = 512;
+
 // Builds Variants straight from the parser's events, so that key order and integer-ness survive.
 class VariantBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
@@ -29,6 +33,8 @@ public:
     }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override {
+        if (TooDeep())
+            return false;
         Dictionary dictionary;
         Put(Variant(dictionary));
         stack.push_back(Frame{Variant(dictionary), {}});
@@ -43,6 +49,8 @@ public:
         return true;
     }
     bool start_array(std::size_t) override {
+        if (TooDeep())
+            return false;
         VariantArray array;
         Put(Variant(array));
         stack.push_back(Frame{Variant(array), {}});
@@ -67,6 +75,13 @@ private:
         QString pendingKey;
     };
     std::vector<Frame> stack;
+
+    bool TooDeep() {
+        if (stack.size() < kMaxDepth)
+            return false;
+        error = QStringLiteral("Invalid JSON: nested more than %1 levels deep").arg(kMaxDepth);
+        return true;
+    }
 
     bool Put(const Variant& value) {
         if (stack.empty()) {
@@ -155,6 +170,10 @@ void WriteDouble(std::string& out, double value) {
 }
 
 void Write(std::string& out, const Variant& value, int indent, int depth) {
+    // Also ends a dictionary or array that holds itself.
+    if (static_cast<std::size_t>(depth) > kMaxDepth)
+        throw JSONException(
+            QStringLiteral("Cannot write JSON nested more than %1 levels deep").arg(kMaxDepth));
     auto newline = [&](int level) {
         if (indent < 0)
             return;
