@@ -16,6 +16,7 @@
 #include "ui/app/win_About.h"
 #include "ui/controls/SegmentedButton.h"
 #include "ui/report/Zor_winBugReporter.h"
+#include "ui/update/VeskUpdateWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -48,10 +49,16 @@ App::App() {
     mMenuBar = std::make_unique<MainMenuBar>();
     Quitter = [](int code) { QCoreApplication::exit(code); };
     ApplicationAddMenuHandlers();
+    VeskUpdateWindow::InstallHooks([this] { Quit(0); });
 }
 
 App::~App() {
     UnhandledError::SetReportWindowOpener(nullptr);
+    VeskUpdateWindow::RemoveHooks();
+    if (VeskUpdateWindow* window = VeskUpdateWindow::Existing()) {
+        window->close();
+        delete window;
+    }
     delete MainWindow::Existing();
     if (gApp == this)
         gApp = nullptr;
@@ -188,6 +195,9 @@ bool App::Event_OpenDocument(const QString& document) {
 }
 
 void App::Event_Close() {
+    // Releasing a prepared install starts the update script, so it is the last step, after the preferences
+    // are saved, and it comes even when saving them failed.
+    const auto releaseUpdate = qScopeGuard([] { Vesk::ReleasePendingUpdate(); });
     VariantArray files;
     for (const QString& path : RecentFiles)
         files.Append(path);
@@ -197,8 +207,6 @@ void App::Event_Close() {
     prefs->Set(QStringLiteral("RecentFiles"), Json::Generate(Variant(files)));
     if (!prefs->Save())
         MsgBox(QStringLiteral("Unable to save preferences"));
-    // Releasing a prepared install starts the update script, so it comes after the preferences are saved.
-    Vesk::PendingUpdateInitiater().reset();
 }
 
 bool App::Event_UnhandledException(const std::exception_ptr& error) {

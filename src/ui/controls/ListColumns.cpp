@@ -11,11 +11,11 @@ void SetHeadings(QTableWidget* list, const QString& tabSeparatedHeadings) {
     list->setHorizontalHeaderLabels(headings);
 }
 
-void SetWidths(QTableWidget* list, const QString& spec) {
+void SetWidths(QTableWidget* list, const QString& widths) {
     QHeaderView* header = list->horizontalHeader();
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
-    const QStringList entries = spec.split(QLatin1Char(','));
+    const QStringList entries = widths.split(QLatin1Char(','));
     for (int column = 0; column < list->columnCount(); ++column) {
         const QString entry = entries.value(column).trimmed();
         if (entry == QLatin1String("*")) {

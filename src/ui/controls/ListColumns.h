@@ -10,7 +10,7 @@ namespace ListColumns {
 
 // Sets the column count to the number of headings.
 void SetHeadings(QTableWidget* list, const QString& tabSeparatedHeadings);
-// Columns beyond the spec keep their width; the user cannot resize any column.
-void SetWidths(QTableWidget* list, const QString& spec);
+// Columns beyond the text keep their width; the user cannot resize any column.
+void SetWidths(QTableWidget* list, const QString& widths);
 
 } // namespace ListColumns

@@ -147,8 +147,6 @@ signals:
     void CellBackgroundPaint(QPainter* g, qint64 row, qint64 column);
     void MouseDrag(int x, int y);
     void MouseUp(int x, int y);
-    // The cell the pointer is over changed (both -1 when it left the grid).
-    void HoverCellChanged(qint64 row, qint64 column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -156,6 +154,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // The grid acts on no key: every key goes on to the page.
+    void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
