@@ -21,16 +21,69 @@ convert -size 128x128 radial-gradient:'#ffe119'-'#e6194b' \
 convert -size 128x128 xc:none -fill '#4363D8' -draw "roundrectangle 4,4 123,123 20,20" \
     -fill white -font "$font" -pointsize 84 -gravity center -annotate 0 "P" Plenmoorlogo.png
 
-step() {
-    local file=$1 title=$2 detail=$3
-    convert -size 480x300 xc:'#f4f4f4' -fill '#ffffff' -stroke '#a9a9a9' -draw "rectangle 20,50 460,280" \
-        -stroke none -fill '#333333' -font "$font" -pointsize 20 -annotate +20+34 "$title" \
-        -fill '#666666' -pointsize 14 -annotate +40+90 "$detail" \
-        -fill '#4363D8' -draw "rectangle 40,120 440,140" -fill '#dddddd' \
-        -draw "rectangle 40,150 440,170" -draw "rectangle 40,180 440,200" -draw "rectangle 40,210 440,230" \
-        "$file"
+# The four illustrations of the Import tabs' steps, drawn at the size of the picture area (521 x 289): a
+# window of the staff portal or of the exported list, with the thing to do marked in blue. The helpers
+# add drawing arguments to $args; draw writes the picture.
+window() {
+    args=(-size 521x289 xc:'#2b2b2b' -fill '#f7f7f7' -stroke '#9a9a9a' -draw "roundrectangle 10,10 510,278 6,6"
+        -fill '#dcdcdc' -draw "roundrectangle 10,10 510,36 6,6" -stroke none -draw "rectangle 11,30 509,36"
+        -fill '#ff5f57' -draw "circle 26,23 31,23" -fill '#febc2e' -draw "circle 44,23 49,23"
+        -fill '#28c840' -draw "circle 62,23 67,23" -fill '#333333' -font "$font" -pointsize 13 -annotate +90+28 "$1")
 }
-step ExportRegistrars.png "1. Export the registrar list" "Staff portal > Registrars > Export as text"
-step CopyRegistrarData.png "2. Select and copy the list" "Select all rows, then Edit > Copy"
-step RegistrarLeave.png "1. Look up upcoming leave" "Staff portal > Leave > Approved, upcoming"
-step RegistrarLeaveSelectandCopy.png "2. Select and copy the leave" "Select the table, then Edit > Copy"
+text() { args+=(-fill "${4:-#333333}" -pointsize 12 -annotate "+$1+$2" "$3"); }
+# Table rows from y=70 on, 24 apart, all selected or none.
+rows() {
+    local selected=$1 y=70
+    shift
+    for row in "$@"; do
+        if [ "$selected" = selected ]; then args+=(-fill '#4363D8'); else args+=(-fill white); fi
+        args+=(-stroke '#e0e0e0' -draw "rectangle 24,$y 496,$((y + 22))" -stroke none)
+        if [ "$selected" = selected ]; then text 32 $((y + 16)) "$row" white; else text 32 $((y + 16)) "$row"; fi
+        y=$((y + 24))
+    done
+}
+# A button or key caption in a blue box at x,y of that width.
+badge() {
+    args+=(-fill '#4363D8' -draw "roundrectangle $1,$2 $(($1 + $3)),$(($2 + 26)) 6,6" -fill white -pointsize 13
+        -annotate "+$(($1 + 10))+$(($2 + 18))" "$4")
+}
+# A mouse pointer with its tip at x,y.
+pointer() {
+    local x=$1 y=$2
+    args+=(-fill black -stroke white -draw "polygon $x,$y $x,$((y + 18)) $((x + 5)),$((y + 13)) $((x + 9)),$((y + 21)) $((x + 12)),$((y + 19)) $((x + 8)),$((y + 12)) $((x + 14)),$((y + 12))" -stroke none)
+}
+draw() { convert "${args[@]}" -depth 8 -define png:exclude-chunks=date,time "$1"; }
+
+staff=("Ash          Al          AA" "Birch        Bo          BB" "Cole         Cy          CC" "Dale         Di          DD")
+leave=("AAMar 5th - Mar 7th      Approved    Annual Leave    Registrar"
+    "BBApr 1st - Apr 3rd       Approved    Study Leave      Registrar"
+    "CCMay 2nd - May 9th     Approved    Exam Leave       Registrar")
+
+window "Velmoria - Registrars"
+text 24 58 "Registrars (4)" '#666666'
+rows plain "${staff[@]}"
+text 24 190 "Export the list as text, then open the exported file."
+badge 386 40 104 "Export list"
+pointer 450 58
+draw ExportRegistrars.png
+
+window "registrars.txt"
+rows selected "${staff[@]}"
+badge 24 200 140 "Select all, copy"
+text 180 218 "LastName, FirstName, ShortName"
+draw CopyRegistrarData.png
+
+window "Velmoria - Leave"
+text 24 58 "Approved leave" '#666666'
+rows plain "${leave[@]}"
+text 24 166 "Show the approved leave of the coming weeks."
+badge 386 40 104 "Upcoming"
+pointer 446 58
+draw RegistrarLeave.png
+
+window "Velmoria - Leave"
+text 24 58 "Approved leave" '#666666'
+rows selected "${leave[@]}"
+badge 24 176 150 "Select rows, copy"
+text 190 194 "Drag over the rows, then Edit > Copy"
+draw RegistrarLeaveSelectandCopy.png

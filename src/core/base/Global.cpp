@@ -206,6 +206,10 @@ QString MediumDate(const QDate& date) {
     return QLocale().toString(date, MediumFormat());
 }
 
+QDate ParseMediumDate(const QString& text) {
+    return QLocale().toDate(text.trimmed(), MediumFormat());
+}
+
 QDate ParseShortDate(const QString& text) {
     QLocale locale;
     QDate date = locale.toDate(text.trimmed(), QLocale::ShortFormat);

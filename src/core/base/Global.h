@@ -97,6 +97,8 @@ QDate FromSQLDate(const QString& text);
 QString ShortDate(const QDate& date);
 QString MediumDate(const QDate& date);
 QDate ParseShortDate(const QString& text);
+// Reads exactly what MediumDate writes; an invalid date for anything else.
+QDate ParseMediumDate(const QString& text);
 
 // Draws the picture scaled to fit and centred in the painter's area (width × height); nothing for a null
 // picture.

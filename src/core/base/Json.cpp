@@ -8,6 +8,10 @@
 
 namespace {
 
+// Far beyond any stored text; deeper input is damaged or hostile, and values that deep would overflow the
+// stack when they are written or destroyed.
+constexpr std::size_t kMaxDepth = 512;
+
 // Builds Variants straight from the parser's events, so that key order and integer-ness survive.
 class VariantBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
@@ -29,6 +33,8 @@ public:
     }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override {
+        if (TooDeep())
+            return false;
         Dictionary dictionary;
         Put(Variant(dictionary));
         stack.push_back(Frame{Variant(dictionary), {}});
@@ -43,6 +49,8 @@ public:
         return true;
     }
     bool start_array(std::size_t) override {
+        if (TooDeep())
+            return false;
         VariantArray array;
         Put(Variant(array));
         stack.push_back(Frame{Variant(array), {}});
@@ -68,6 +76,13 @@ private:
     };
     std::vector<Frame> stack;
 
+    bool TooDeep() {
+        if (stack.size() < kMaxDepth)
+            return false;
+        error = QStringLiteral("Invalid JSON: nested more than %1 levels deep").arg(kMaxDepth);
+        return true;
+    }
+
     bool Put(const Variant& value) {
         if (stack.empty()) {
             result = value;
@@ -82,8 +97,7 @@ private:
     }
 };
 
-void WriteString(std::string& out, const QString& text) {
-    out += '"';
+void WriteEscaped(std::string& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     for (char c : utf8) {
         switch (c) {
@@ -118,6 +132,26 @@ void WriteString(std::string& out, const QString& text) {
             }
         }
     }
+}
+
+void WriteString(std::string& out, const QString& text) {
+    out += '"';
+    const QChar* data = text.constData();
+    const qsizetype length = text.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < length && plain; ++i) {
+        const char16_t u = data[i].unicode();
+        plain = u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+    }
+    // Plain ASCII, by far the most common text in a roster, is copied as it stands.
+    if (plain) {
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(length));
+        for (qsizetype i = 0; i < length; ++i)
+            out[at + static_cast<std::size_t>(i)] = static_cast<char>(data[i].unicode());
+    } else {
+        WriteEscaped(out, text);
+    }
     out += '"';
 }
 
@@ -136,6 +170,10 @@ void WriteDouble(std::string& out, double value) {
 }
 
 void Write(std::string& out, const Variant& value, int indent, int depth) {
+    // Also ends a dictionary or array that holds itself.
+    if (static_cast<std::size_t>(depth) > kMaxDepth)
+        throw JSONException(
+            QStringLiteral("Cannot write JSON nested more than %1 levels deep").arg(kMaxDepth));
     auto newline = [&](int level) {
         if (indent < 0)
             return;
@@ -149,9 +187,12 @@ void Write(std::string& out, const Variant& value, int indent, int depth) {
     case Variant::Type::Boolean:
         out += value.BooleanValue() ? "true" : "false";
         break;
-    case Variant::Type::Integer:
-        out += std::to_string(value.IntegerValue());
+    case Variant::Type::Integer: {
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.IntegerValue());
+        out.append(buffer, end);
         break;
+    }
     case Variant::Type::Double:
         WriteDouble(out, value.DoubleValue());
         break;

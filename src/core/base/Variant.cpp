@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -227,6 +228,20 @@ double LeadingNumber(const QString& text) {
     return t.left(end).toDouble();
 }
 
+// A double that does not fit a 64-bit integer takes the nearest one instead of an undefined conversion;
+// not-a-number reads as 0.
+std::int64_t ClampToInteger(double value) {
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is exactly representable; every double below it converts safely.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit)
+        return std::numeric_limits<std::int64_t>::max();
+    if (value < -kLimit)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(value);
+}
+
 } // namespace
 
 std::int64_t Variant::IntegerValue() const {
@@ -238,15 +253,14 @@ std::int64_t Variant::IntegerValue() const {
     case Type::Integer:
         return std::get<std::int64_t>(v);
     case Type::Double: {
-        double value = std::get<double>(v);
-        return std::isfinite(value) ? static_cast<std::int64_t>(value) : 0;
+        return ClampToInteger(std::get<double>(v));
     }
     case Type::String: {
         bool ok = false;
         std::int64_t direct = std::get<QString>(v).trimmed().toLongLong(&ok);
         if (ok)
             return direct;
-        return static_cast<std::int64_t>(LeadingNumber(std::get<QString>(v)));
+        return ClampToInteger(LeadingNumber(std::get<QString>(v)));
     }
     default:
         throw TypeMismatchException(QStringLiteral("Type mismatch: a container is not a number"));

@@ -4,6 +4,7 @@
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Module_Database {
@@ -190,6 +192,23 @@ bool CreateMainDatabaseSchema() {
     return RunSchema(DB());
 }
 
+namespace {
+
+bool HasDocumentTables(SQLiteDatabase& db) {
+    static const char* const kTables[] = {"Registrars", "Shifts", "ShiftRules",    "Leave",
+                                          "LeaveTypes", "Terms",  "PublicHolidays"};
+    for (const char* table : kTables) {
+        const RowSet rows =
+            db.SelectSQL(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
+                         {Variant(QString::fromLatin1(table))});
+        if (rows.IsEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool OpenMainDatabase(const QString& file) {
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return false;
@@ -216,23 +235,55 @@ bool OpenMainDatabaseInMemory(const QString& file) {
         // A file that is not a database only shows itself on the first read.
         memory->SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DatabaseException& e) {
-        if (IsFileError(e.ErrorNumber()) && !file.isEmpty()) {
-            MsgBox(QStringLiteral("Failed to create backup database. Error: ") + e.Message());
-            return false;
-        }
+        // The caller says that the document could not be opened; the reason goes to the log only, so that
+        // one failed open shows one message.
+        qWarning().noquote() << "Failed to create backup database. Error:" << e.Message();
         Module_ErrorHandling::LogReport(e, QStringLiteral("Module_Database.OpenMainDatabaseInMemory"));
+        return false;
+    }
+    if (!HasDocumentTables(*memory)) {
+        qWarning().noquote() << "Not a roster document:" << file;
         return false;
     }
     Adopt(std::move(memory), file, true);
     return true;
 }
 
+QString TemporaryPrefix(const QFileInfo& target) {
+    return QStringLiteral(".") + target.fileName() + QStringLiteral(".plenmoor-save-");
+}
+
+// A save that was killed half-way leaves its temporary file (and SQLite's journal of it) beside the
+// document; they are removed before the next save of that document writes.
+void RemoveStaleTemporaries(const QFileInfo& target) {
+    QDir folder = target.absoluteDir();
+    const QStringList stale = folder.entryList({TemporaryPrefix(target) + QStringLiteral("*")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale)
+        folder.remove(name);
+}
+
 void WriteDocumentToFile(const QString& document) {
     SQLiteDatabase& source = DB();
     const QString file = WriteTarget(document);
     QFileInfo target(file);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                             QStringLiteral(".XXXXXX"));
+    // Replacing the file needs only the folder's permission; a document made read-only is refused instead.
+    // A file without any write permission is kept even for a user whom the system would let write it.
+    if (target.exists()) {
+        const QByteArray path = QFile::encodeName(file);
+        struct stat status {};
+        int error = 0;
+        if (::access(path.constData(), W_OK) != 0)
+            error = errno;
+        else if (::stat(path.constData(), &status) == 0 &&
+                 (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            error = EACCES;
+        if (error != 0)
+            throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
+    }
+    RemoveStaleTemporaries(target);
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/") + TemporaryPrefix(target) +
+                             QStringLiteral("XXXXXX"));
     if (!temporary.open())
         throw IOException(temporary.errorString(), temporary.error());
     temporary.close();

@@ -1,5 +1,7 @@
 #include "core/document/Preferences.h"
 
+#include "core/base/SafeWrite.h"
+
 #include "core/base/Json.h"
 
 #include <QDir>
@@ -67,13 +69,8 @@ void Prefs::LoadDefaultPrefs(const QString& json) {
 bool Prefs::Save() {
     if (mPreferencesFile.isEmpty())
         return false;
-    QSaveFile file(mPreferencesFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray text = Json::GenerateExpanded(Variant(mPreferences)).toUtf8();
-    if (file.write(text) != text.size())
-        return false;
-    return file.commit();
+    return SafeWrite::WriteWholeFile(mPreferencesFile,
+                                     Json::GenerateExpanded(Variant(mPreferences)).toUtf8());
 }
 
 Prefs* Preferences() {

@@ -6,6 +6,8 @@
 #include "core/model/Roster.h"
 #include "core/model/RosterInternal.h"
 
+#include <algorithm>
+
 namespace Roster {
 
 namespace {
@@ -75,14 +77,17 @@ QString Shift::ShiftTime() const {
 qint64 Shift::BlockStartDay() const {
     return IntegerField("BlockStartDay");
 }
+// A stored value beyond what the shift editor offers is read as the nearest one it offers, so that a
+// damaged or foreign document cannot make a block of millions of days. A duration below one stays "no
+// block at all", which the check refuses.
 qint64 Shift::Duration() const {
-    return IntegerField("Duration");
+    return std::clamp<qint64>(IntegerField("Duration"), 0, 7);
 }
 qint64 Shift::BlockDaysPre() const {
-    return IntegerField("BlockDaysPre");
+    return std::clamp<qint64>(IntegerField("BlockDaysPre"), 0, 6);
 }
 qint64 Shift::BlockDaysPost() const {
-    return IntegerField("BlockDaysPost");
+    return std::clamp<qint64>(IntegerField("BlockDaysPost"), 0, 6);
 }
 qint64 Shift::Participants() const {
     return IntegerField("Participants");

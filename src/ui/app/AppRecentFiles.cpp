@@ -8,13 +8,26 @@
 #include "ui/app/MainMenuBar.h"
 #include "ui/app/OpenRecentMenuItem.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <sys/stat.h>
 
 namespace {
 
+// Paths that differ only in case name one file only where the file system ignores case: then both
+// exist and are the same file.
 bool SamePath(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a == b)
+        return true;
+    if (a.compare(b, Qt::CaseInsensitive) != 0)
+        return false;
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/rules/BlockPattern.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -33,14 +34,16 @@ void RosterListBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RosterListBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !mPressAccepted) {
+    if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
+    event->accept();
+    if (!mPressAccepted)
+        return;
     mPressAccepted = false;
     const QPoint pos = event->position().toPoint();
     MouseReleased(pos.x(), pos.y());
-    event->accept();
 }
 
 void RosterListBox::wheelEvent(QWheelEvent* event) {
@@ -55,6 +58,10 @@ void RosterListBox::wheelEvent(QWheelEvent* event) {
     const qint64 oldColumn = mHoverCellColumn;
     HoverUpdate(pos.x(), pos.y());
     FocusFollow(oldColumn);
+}
+
+void RosterListBox::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
 }
 
 bool RosterListBox::MouseDown(int x, int y) {

@@ -127,7 +127,8 @@ private slots:
         {
             auto file = SQLiteDatabase::OpenFile(path, true);
             file->ExecuteSQL("PRAGMA page_size = 1024");
-            file->ExecuteSQL("CREATE TABLE Terms (Term_ID INTEGER, PRIMARY KEY(Term_ID))");
+            for (const QString& statement : Module_Database::SchemaStatements())
+                file->ExecuteSQL(statement);
             file->ExecuteSQL("INSERT INTO Terms DEFAULT VALUES");
         }
         QVERIFY(Module_Database::OpenMainDatabase(path));

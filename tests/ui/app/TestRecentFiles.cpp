@@ -63,13 +63,22 @@ private slots:
         QCOMPARE(RecentMenuTexts(), QStringList({b, d, a, c}) + kEmptyMenu);
     }
 
-    void pathsCompareWithoutRegardToCase() {
+    void pathsDifferingInCaseNameDifferentFiles() {
+        // On a file system that heeds case these are three documents, and an exact repeat is one.
         Fixture f;
         f.Start();
-        f.app->AddToRecentFiles(QStringLiteral("/Docs/Roster.qvdblite"), true);
+        const QString upper = f.path(QStringLiteral("Roster.qvdblite"));
+        const QString lower = f.path(QStringLiteral("roster.qvdblite"));
+        for (const QString& path : {upper, lower}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.app->AddToRecentFiles(upper, true);
         f.app->AddToRecentFiles(QStringLiteral("/docs/other.qvdblite"), true);
-        f.app->AddToRecentFiles(QStringLiteral("/DOCS/roster.QVDBLITE"), true);
-        const QStringList expected{QStringLiteral("/DOCS/roster.QVDBLITE"),
+        f.app->AddToRecentFiles(lower, true);
+        f.app->AddToRecentFiles(QStringLiteral("/DOCS/other.qvdblite"), true);
+        f.app->AddToRecentFiles(upper, true);
+        const QStringList expected{upper, QStringLiteral("/DOCS/other.qvdblite"), lower,
                                    QStringLiteral("/docs/other.qvdblite")};
         QCOMPARE(f.app->RecentFiles, expected);
         QCOMPARE(RecentMenuTexts(), expected + kEmptyMenu);
@@ -78,13 +87,46 @@ private slots:
     }
 
     void aPathStoredTwiceIsShownOnceAndKeptTwice() {
-        WritePrefs(QStringLiteral("[\"/r/A\",\"/r/B\",\"/r/a\"]"));
+        WritePrefs(QStringLiteral("[\"/r/A\",\"/r/B\",\"/r/A\",\"/r/a\"]"));
         Fixture f(false);
         f.Start();
-        QCOMPARE(f.app->RecentFiles,
-                 QStringList({QStringLiteral("/r/A"), QStringLiteral("/r/B"), QStringLiteral("/r/a")}));
+        QCOMPARE(f.app->RecentFiles, QStringList({QStringLiteral("/r/A"), QStringLiteral("/r/B"),
+                                                  QStringLiteral("/r/A"), QStringLiteral("/r/a")}));
         QCOMPARE(RecentMenuTexts(),
-                 QStringList({QStringLiteral("/r/A"), QStringLiteral("/r/B")}) + kEmptyMenu);
+                 QStringList({QStringLiteral("/r/A"), QStringLiteral("/r/B"), QStringLiteral("/r/a")}) +
+                     kEmptyMenu);
+    }
+
+    void aFileThatIsNoRosterIsRefusedOnceAndNotRemembered_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("SQLite file of another program") << "foreign";
+        QTest::newRow("text file") << "text";
+    }
+    void aFileThatIsNoRosterIsRefusedOnceAndNotRemembered() {
+        QFETCH(QString, kind);
+        Fixture f;
+        f.Start();
+        const QString path = f.path(QStringLiteral("Other.qvdblite"));
+        if (kind == "foreign") {
+            auto db = SQLiteDatabase::OpenFile(path, true);
+            db->ExecuteSQL(QStringLiteral("CREATE TABLE Notes (id INTEGER, body TEXT)"));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == "text")
+                file.write("Registrars, Shifts and Terms\n");
+        }
+        const QString titleBefore = f.window()->DocumentTitle();
+        f.dialogs->NextAlert(Dialogs::Alternate); // do not save the new document
+        auto before = Module_Database::MainDatabase();
+        QVERIFY(!f.app->Event_OpenDocument(path));
+        QCOMPARE(f.dialogs->Texts().mid(1), QStringList{QStringLiteral("Could not connect to MainDatabase")});
+        QCOMPARE(Module_Database::MainDatabase(), before);
+        QVERIFY(Module_Database::MainDatabaseFile().isEmpty());
+        QCOMPARE(f.window()->DocumentTitle(), titleBefore);
+        QVERIFY(f.app->RecentFiles.isEmpty());
+        QCOMPARE(RecentMenuTexts(), kEmptyMenu);
     }
 
     void clearEmptiesMenuAndList() {

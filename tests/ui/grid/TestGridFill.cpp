@@ -40,6 +40,36 @@ private slots:
         QCOMPARE(writes.Total(), 0);
     }
 
+    // Nothing of the previous term's grid survives a fill: marks, focus, selection and undo steps all go,
+    // and the keys reach the page instead of scrolling the grid.
+    void fillForgetsThePreviousTerm() {
+        LoadSmallTerm({});
+        Grid g;
+        g.Click(2, kChen);
+        g.MoveTo(9, kChen);
+        QVERIFY(g.grid.HighlightMarkerCount() > 0);
+        QCOMPARE(g.grid.RosterSnapshots().size(), std::size_t(1));
+        Module_Database::DB().ExecuteSQL(
+            QStringLiteral(
+                "UPDATE Terms SET Participants = ?, Shifts = '[]', DailyRoster = '{}' WHERE Term_ID = 2"),
+            {ParticipantsText()});
+        Roster::SetCurrentTermID(UnrosteredTermID);
+        Roster::DropCurrentTerm();
+        Roster::LoadCurrentTerm();
+        g.grid.InitializeDailyRoster();
+        QCOMPARE(g.grid.RowCount(), 0);
+        QCOMPARE(g.grid.HighlightMarkerCount() + g.grid.BorderMarkerCount() + g.grid.TooltipMarkerCount(), 0);
+        QVERIFY(g.grid.FocusRows().empty());
+        QVERIFY(g.grid.RosterSnapshots().empty());
+        QVERIFY(!g.grid.CellsSelected());
+        g.MoveTo(QPoint(30, 30)); // over no cell of the empty grid
+        QCOMPARE(g.grid.HoverCellRow(), -1);
+
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(&g.grid, &down);
+        QVERIFY(!down.isAccepted());
+    }
+
     void cellCacheIsTheRegistrarsOwnDay() {
         LoadSmallTerm();
         Grid g;

@@ -1,0 +1,19 @@
+// Writes a whole file so that a failure (a full disk, a lost permission) leaves the old file as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSaveFile;
+
+namespace SafeWrite {
+
+// Replaces the file with the bytes. False, with the reason in error, when any step failed; the old file
+// is then untouched.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The last step for a QSaveFile already opened and written: checks that every byte reached the disk
+// before the rename, and drops the new file otherwise.
+bool Commit(QSaveFile& file, QString* error = nullptr);
+
+} // namespace SafeWrite

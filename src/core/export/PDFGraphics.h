@@ -1,0 +1,79 @@
+// Drawing on a PDF page (or any paint device) in points, with the pen and font kept as plain settings:
+// a font name, size, bold and italic, one drawing colour for fills, lines and text, and a line cap.
+// Metrics come from the device drawn on, never from the screen.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+class PDFGraphics {
+public:
+    // The painter must be active on its device for the lifetime of this object.
+    explicit PDFGraphics(QPainter& painter);
+
+    double Width() const { return mWidth; }
+    double Height() const { return mHeight; }
+
+    QString FontName() const { return mFontName; }
+    void SetFontName(const QString& name);
+    double FontSize() const { return mFontSize; }
+    void SetFontSize(double size);
+    bool Bold() const { return mBold; }
+    void SetBold(bool bold);
+    bool Italic() const { return mItalic; }
+    void SetItalic(bool italic);
+    QColor DrawingColor() const { return mColor; }
+    void SetDrawingColor(const QColor& color) { mColor = color; }
+    Qt::PenCapStyle LineCap() const { return mLineCap; }
+    void SetLineCap(Qt::PenCapStyle cap) { mLineCap = cap; }
+    double PenWidth() const { return mPenWidth; }
+
+    // Measures in the current font: the height of one line, the ascent, and the advance of the text.
+    double TextHeight();
+    double FontAscent();
+    double TextWidth(const QString& text);
+
+    // Text on one line with its baseline at y.
+    void DrawText(const QString& text, double x, double y);
+    void FillRectangle(double x, double y, double width, double height);
+    // The lines in one stroke.
+    void DrawLines(const std::vector<QLineF>& lines);
+
+    // The clip only; the settings above are not part of the saved state.
+    void SaveState();
+    void ClipToRectangle(double x, double y, double width, double height);
+    void RestoreState();
+
+    // The installed family that stands for a font name: Helvetica and Courier come from the Liberation
+    // fonts so that metrics are the same on every machine; other names are used as they are.
+    static QString FontFamily(const QString& name);
+
+private:
+    void UseLinePen();
+    const QFont& CurrentFont();
+    const QFontMetricsF& Metrics();
+
+    QPainter& mPainter;
+    QPaintDevice* mDevice;
+    double mWidth;
+    double mHeight;
+    QString mFontName = QStringLiteral("Helvetica");
+    double mFontSize = 12;
+    bool mBold = false;
+    bool mItalic = false;
+    QColor mColor = Qt::black;
+    Qt::PenCapStyle mLineCap = Qt::FlatCap;
+    double mPenWidth = 1;
+    // Rebuilt only when a font setting changes: a table sets the same font for thousands of cells.
+    bool mFontDirty = true;
+    QFont mFont;
+    std::optional<QFontMetricsF> mMetrics;
+};

@@ -1,0 +1,3 @@
+#include "core/import/ImportLog.h"
+
+Q_LOGGING_CATEGORY(lcImport, "plenmoor.import", QtInfoMsg)

@@ -1,0 +1,245 @@
+// The Rosters page's export menu driven as a user drives it: the save dialog,
+// the file written, the file handed to its default application, and what
+// cancelling and failures leave behind.
+#include "HookGuard.h"
+#include "ScriptedDialogs.h"
+#include "TermFixtures.h"
+#include "TestRegistry.h"
+
+#include "core/base/Global.h"
+#include "core/document/Database.h"
+#include "core/document/FileTypes.h"
+#include "core/platform/DefaultApplication.h"
+#include "ui/controls/ProgramPopupMenu.h"
+#include "ui/pages/rosters/cc_Rosters.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace TermFixtures;
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Tool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestRostersExport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> mWindow;
+    std::unique_ptr<cc_Rosters> mPage;
+    std::unique_ptr<QTemporaryDir> mFolder;
+    std::unique_ptr<HookGuard> mOpenerGuard;
+    QStringList mOpened;
+    bool mOpenSucceeds = true;
+
+    // The rostered term is the first of two; the page opens on the second.
+    cc_Rosters* PageOnRosteredTerm() {
+        mWindow = std::make_unique<QWidget>();
+        mWindow->resize(1400, 800);
+        mWindow->show();
+        mPage = std::make_unique<cc_Rosters>(mWindow.get());
+        mPage->show();
+        mPage->pum_Term()->setCurrentIndex(0);
+        return mPage.get();
+    }
+
+    void Choose(const QString& itemText) {
+        QMenu* menu = mPage->btn_Action()->menu();
+        QVERIFY(menu);
+        for (QAction* item : menu->actions()) {
+            if (item->text() == itemText) {
+                item->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no menu item " + itemText));
+    }
+
+private slots:
+    void init() {
+        if (!Module_Global::HasActiveApp())
+            Module_Global::SetActiveApp({QString(), QString(), "Plenmoor", QString()});
+        BuildSmallTermDocument();
+        mFolder = std::make_unique<QTemporaryDir>();
+        mOpened.clear();
+        mOpenSucceeds = true;
+        auto previous = DefaultApplication::SetOpener([this](const QString& path) {
+            mOpened << path;
+            return mOpenSucceeds;
+        });
+        mOpenerGuard = std::make_unique<HookGuard>([previous] { DefaultApplication::SetOpener(previous); });
+    }
+
+    void cleanup() {
+        mPage.reset();
+        mWindow.reset();
+        mOpenerGuard.reset();
+        mFolder.reset();
+    }
+
+    void csvByRegistrarReplacesTheChosenFileAndOpensIt() {
+        PageOnRosteredTerm();
+        const QString path = mFolder->filePath("roster.csv");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+        old.close();
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextFile(path);
+        WriteCounter writes;
+        Choose("By Registrar (csv)");
+
+        QCOMPARE(dialogs->shown().size(), size_t(1));
+        QCOMPARE(dialogs->shown()[0].kind, QString("save"));
+        QCOMPARE(dialogs->shown()[0].file.suggestedName, QString("Roster 2024 Term 1 - by reg.csv"));
+        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{FileTypes1::CSV().DialogFilter()});
+        const QStringList lines = QString::fromUtf8(Contents(path)).split("\r\n");
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines[0], QString(R"("Date","Adams, Alice","Brown, Ben","Chen, Cara")"));
+        QCOMPARE(lines[3], QString(R"("7/2/24","TH/EV","","")"));
+        QCOMPARE(lines[6], QString(R"("10/2/24","OFF","","WE")"));
+        QCOMPARE(lines[14], QString(R"("18/2/24","","","")"));
+        QCOMPARE(mOpened, QStringList{path});
+        QCOMPARE(writes.Total(), 0);
+        QVERIFY(!Module_Database::Changed());
+    }
+
+    void csvByShiftWritesBareDates() {
+        PageOnRosteredTerm();
+        const QString path = mFolder->filePath("by shift.csv");
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextFile(path);
+        Choose("By Shift (csv)");
+        QCOMPARE(dialogs->shown()[0].file.suggestedName, QString("Roster 2024 Term 1 - by shift.csv"));
+        const QByteArray text = Contents(path);
+        QVERIFY(text.startsWith("\"Date\",\"Day Ward\",\"Evening\",\"Weekend "
+                                "Call\",\"Night Block\",\"Holiday "
+                                "Cover\",\"Theatre\"\r\n5/2/24,\"Adams, "
+                                "Alice\",\"\",\"\",\"\",\"\",\"Chen, Cara\"\r\n"));
+        QVERIFY(text.endsWith("\r\n18/2/24,\"\",\"\",\"\",\"\",\"\",\"\""));
+        QCOMPARE(mOpened, QStringList{path});
+    }
+
+    void pdfShowsThePageAsItStands() {
+        PageOnRosteredTerm();
+        const QString path = mFolder->filePath("roster.pdf");
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextFile(path);
+        Choose("By Registrar (pdf)");
+        QCOMPARE(dialogs->shown().size(), size_t(1));
+        QCOMPARE(dialogs->shown()[0].file.suggestedName, QString("Roster 2024 Term 1.pdf"));
+        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{DocFileTypes::Pdf().DialogFilter()});
+        QCOMPARE(mOpened, QStringList{path});
+
+        const QString info = Tool("pdfinfo", {path});
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\n")), qPrintable(info));
+        QVERIFY(info.contains(QRegularExpression("Title:\\s+Roster 2024 Term 1.pdf\n")));
+        const QString text = Tool("pdftotext", {"-enc", "UTF-8", path, "-"});
+        QVERIFY(text.contains("2024 Term 1"));
+        QVERIFY(text.contains("Printed on "));
+        // Brown has notes: the page marks the surname, the print does not.
+        QVERIFY(text.contains("Brown"));
+        QVERIFY(!text.contains("*"));
+        QVERIFY(text.contains("Night Block"));
+        QVERIFY(text.contains(Module_Global::MediumDate(Small::Day(12))));
+        QVERIFY(!Module_Database::Changed());
+    }
+
+    void cancelAndFailures_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("answer"); // "cancel", "missing folder", or "open fails"
+        QTest::addColumn<QString>("messageStart");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("csv cancelled") << "By Registrar (csv)"
+                                       << "cancel" << QString() << false;
+        QTest::newRow("pdf cancelled") << "By Registrar (pdf)"
+                                       << "cancel" << QString() << false;
+        QTest::newRow("csv into a missing folder") << "By Shift (csv)"
+                                                   << "missing folder"
+                                                   << "An error occurred. " << false;
+        QTest::newRow("pdf into a missing folder") << "By Registrar (pdf)"
+                                                   << "missing folder"
+                                                   << "There was an error trying to save the file. " << false;
+        QTest::newRow("csv nobody opens") << "By Registrar (csv)"
+                                          << "open fails"
+                                          << "An error occurred. No application could open " << true;
+        QTest::newRow("pdf nobody opens")
+            << "By Registrar (pdf)"
+            << "open fails"
+            << "There was an error trying to save the file. No application could "
+               "open "
+            << true;
+    }
+    void cancelAndFailures() {
+        QFETCH(QString, item);
+        QFETCH(QString, answer);
+        QFETCH(QString, messageStart);
+        QFETCH(bool, written);
+        PageOnRosteredTerm();
+        ScriptedDialogsGuard dialogs;
+        const QString path =
+            mFolder->filePath(answer == "missing folder" ? "missing/roster.out" : "roster.out");
+        dialogs->NextFile(answer == "cancel" ? QString() : path);
+        mOpenSucceeds = answer != "open fails";
+        Choose(item);
+
+        const QStringList messages = dialogs->Texts();
+        if (messageStart.isEmpty()) {
+            QVERIFY(messages.isEmpty());
+        } else {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].startsWith(messageStart) && messages[0].size() > messageStart.size(),
+                     qPrintable(messages[0]));
+        }
+        QCOMPARE(QFile::exists(path), written);
+        QCOMPARE(mOpened.size(), answer == "open fails" ? 1 : 0);
+        QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden).size(), written ? 1 : 0);
+    }
+
+    void itemTextsIgnoreCase() {
+        cc_Rosters* page = PageOnRosteredTerm();
+        const struct {
+            const char* text;
+            const char* suggested; // null: no export
+        } cases[] = {{"by shift (CSV)", "Roster 2024 Term 1 - by shift.csv"},
+                     {"BY REGISTRAR (PDF)", "Roster 2024 Term 1.pdf"},
+                     {"By Registrar", nullptr},
+                     {"", nullptr}};
+        for (const auto& c : cases) {
+            ScriptedDialogsGuard dialogs;
+            dialogs->NextFile(QString()); // cancel
+            QAction item(QString::fromLatin1(c.text));
+            page->btn_Action_MenuSelected(&item);
+            if (c.suggested) {
+                QCOMPARE(dialogs->shown().size(), size_t(1));
+                QCOMPARE(dialogs->shown()[0].file.suggestedName, QString::fromLatin1(c.suggested));
+            } else {
+                QVERIFY(dialogs->shown().empty());
+            }
+        }
+        page->btn_Action_MenuSelected(nullptr);
+    }
+};
+
+PLENMOOR_TEST(TestRostersExport)
+#include "TestRostersExport.moc"
