@@ -6,12 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition)
-        __builtin_trap();
+void Require(bool condition, const char* what) {
+    if (condition)
+        return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    __builtin_trap();
 }
 
 const Import::RegistrarIndex& Registrars() {
@@ -33,20 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QDate today(2026, 6, 15);
 
     const std::vector<Import::LeaveRow> rows = Import::ParseLeaveText(text, Registrars(), today);
-    Require(static_cast<qsizetype>(rows.size()) == Import::SplitLines(text).size());
+    Require(static_cast<qsizetype>(rows.size()) == Import::SplitLines(text).size(), "one row per line");
     for (const Import::LeaveRow& row : rows) {
         const bool valid = row.Status == Import::LeaveStatus::Valid;
-        Require((row.RegID > 0) == (row.Status != Import::LeaveStatus::NameInvalid));
-        Require(valid == row.Span.IsSpan());
+        Require((row.RegID > 0) == (row.Status != Import::LeaveStatus::NameInvalid),
+                "registrar of found names");
+        Require(valid == row.Span.IsSpan(), "valid rows have a span");
         if (valid) {
             const QDate start = Module_Global::FromSQLDate(row.Span.StartSQLDate);
             const QDate end = Module_Global::FromSQLDate(row.Span.EndSQLDate);
-            Require(start.isValid() && end.isValid() && start <= end);
+            Require(start.isValid() && end.isValid() && start <= end, "span reads back");
         }
     }
 
     const Import::LeaveDates dates = Import::ParseLeaveDates(text, today);
-    Require(dates.StartSQLDate.isEmpty() || Module_Global::FromSQLDate(dates.StartSQLDate).isValid());
-    Require(dates.EndSQLDate.isEmpty() || Module_Global::FromSQLDate(dates.EndSQLDate).isValid());
+    Require(dates.StartSQLDate.isEmpty() || Module_Global::FromSQLDate(dates.StartSQLDate).isValid(),
+            "first day");
+    Require(dates.EndSQLDate.isEmpty() || Module_Global::FromSQLDate(dates.EndSQLDate).isValid(), "last day");
     return 0;
 }

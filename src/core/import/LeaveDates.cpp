@@ -51,10 +51,11 @@ int FindYear(const QString& text) {
     return match.hasMatch() ? Number(match.captured(0)) : 0;
 }
 
-// Empty for a date that does not exist.
+// Empty for a date that does not exist or whose year does not fit the four digits of SQL date text (a year
+// borrowed across a new year can reach 10000).
 QString DateText(int year, int month, int day) {
     const QDate date(year, month, day);
-    return date.isValid() ? Module_Global::SQLDate(date) : QString();
+    return date.isValid() && year <= 9999 ? Module_Global::SQLDate(date) : QString();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/win_About.h"
 #include "ui/controls/SegmentedButton.h"
+#include "ui/update/VeskUpdateWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -35,9 +36,15 @@ App::App() {
     mMenuBar = std::make_unique<MainMenuBar>();
     Quitter = [](int code) { QCoreApplication::exit(code); };
     ApplicationAddMenuHandlers();
+    VeskUpdateWindow::InstallHooks([this] { Quit(0); });
 }
 
 App::~App() {
+    VeskUpdateWindow::RemoveHooks();
+    if (VeskUpdateWindow* window = VeskUpdateWindow::Existing()) {
+        window->close();
+        delete window;
+    }
     delete MainWindow::Existing();
     if (gApp == this)
         gApp = nullptr;
@@ -174,6 +181,9 @@ bool App::Event_OpenDocument(const QString& document) {
 }
 
 void App::Event_Close() {
+    // Releasing a prepared install starts the update script, so it is the last step, after the preferences
+    // are saved, and it comes even when saving them failed.
+    const auto releaseUpdate = qScopeGuard([] { Vesk::ReleasePendingUpdate(); });
     VariantArray files;
     for (const QString& path : RecentFiles)
         files.Append(path);
@@ -183,8 +193,6 @@ void App::Event_Close() {
     prefs->Set(QStringLiteral("RecentFiles"), Json::Generate(Variant(files)));
     if (!prefs->Save())
         MsgBox(QStringLiteral("Unable to save preferences"));
-    // Releasing a prepared install starts the update script, so it comes after the preferences are saved.
-    Vesk::PendingUpdateInitiater().reset();
 }
 
 bool App::Event_UnhandledException(const std::exception_ptr& error) {

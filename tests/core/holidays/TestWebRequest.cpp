@@ -102,14 +102,18 @@ private slots:
     void failuresCarryTheirNumberAndMessageOnly_data() {
         QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("delayMs");
-        QTest::newRow("refused") << true << 0;
-        QTest::newRow("dropped") << false << 0;
-        QTest::newRow("timed out") << false << 3000;
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("refused") << true << 0 << "http";
+        QTest::newRow("dropped") << false << 0 << "http";
+        QTest::newRow("timed out") << false << 3000 << "http";
+        // A server that cannot prove itself over TLS gives no answer, only a failure.
+        QTest::newRow("no TLS") << false << 50 << "https";
     }
 
     void failuresCarryTheirNumberAndMessageOnly() {
         QFETCH(bool, refused);
         QFETCH(int, delayMs);
+        QFETCH(QString, scheme);
         LoopbackHttpServer server;
         QVERIFY(server.Start());
         LoopbackHttpServer::Reply reply;
@@ -117,8 +121,8 @@ private slots:
         reply.delayMs = delayMs;
         reply.dropConnection = delayMs == 0;
         server.SetReply("/r", reply);
-        const QString base = refused ? QString("http://127.0.0.1:%1").arg(LoopbackHttpServer::RefusingPort())
-                                     : server.BaseUrl().toString();
+        const quint16 port = refused ? LoopbackHttpServer::RefusingPort() : server.Port();
+        const QString base = QString("%1://127.0.0.1:%2").arg(scheme).arg(port);
         WebRequest request;
         request.TimeoutSeconds = 1;
         const HTTPContent content = Run(request, "GET", "", base + "/r");

@@ -62,6 +62,7 @@ private slots:
         row("full month names", "March 5th, 2020 - March 7th, 2020", "", "", false);
         row("start after end", "Mar 7th, 2020 - Mar 5th, 2020", "2020-03-07", "2020-03-05", false);
         row("day too long for a number", "Mar 99999999999th, 2020", "", "", false);
+        row("borrowed year past 9999", "Dec 28th, 9999 - Jan 3rd", "9999-12-28", "", false);
         row("empty", "", "", "", false);
     }
 

@@ -53,6 +53,7 @@ public:
         });
         mTimer.start(20);
     }
+    int Count() const { return mCount; }
 
 private:
     std::function<void(ModalURLConnectionWindow*, int)> mAct;
@@ -231,7 +232,7 @@ private slots:
         LoopbackHttpServer::Reply national;
         national.body = Answer(R"({"name":"New Year","date":{"iso":"2027-01-01"}},)"
                                R"({"name":"Australia Day","date":{"iso":"2027-01-26"}})");
-        national.delayMs = 150;
+        national.delayMs = 500;
         LoopbackHttpServer::Reply local = national;
         local.body = Answer(R"({"name":"Bank Holiday","date":{"iso":"2027-08-02"}})");
         server.QueueReply("/api/v2/holidays", national);
@@ -271,7 +272,7 @@ private slots:
         QVERIFY(server.Start());
         LoopbackHttpServer::Reply reply;
         reply.body = Answer(R"({"name":"Australia Day","date":{"iso":"2026-01-26"}})");
-        reply.delayMs = 300;
+        reply.delayMs = 1000;
         server.SetReply("/api/v2/holidays", reply);
         PublicHolidayLookup::SetBaseAddressForTesting(server.BaseUrl().toString());
         ScriptedDialogsGuard dialogs;
@@ -285,8 +286,8 @@ private slots:
                 QTest::mouseClick(sheet->CancelPushButton(), Qt::LeftButton);
         });
         QTest::mouseClick(shown.page.btn_SearchPubHol(), Qt::LeftButton);
-        QCOMPARE(server.Requests().size(), onSheet);
-        QTest::qWait(400);
+        QCOMPARE(watcher.Count(), onSheet);
+        QTest::qWait(1100);
         QCOMPARE(PageTest::Rows(kHolidays), QStringList());
         QCOMPARE(dialogs->Texts(), QStringList());
         QCOMPARE(shown.page.lb_List()->RowCount(), 0);
