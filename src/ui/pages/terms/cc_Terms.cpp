@@ -185,11 +185,7 @@ void cc_Terms::lb_List_ButtonPressed(const QString& name, int row, int) {
     if (name.compare(QStringLiteral("trash"), Qt::CaseInsensitive) != 0)
         return;
     const qint64 id = mList->RowTag(row).IntegerValue();
-    Module_Database::DB().ExecuteSQL(QStringLiteral("DELETE FROM ") + TableName() +
-                                         QStringLiteral(" WHERE ") + PrimaryKeyName() +
-                                         QStringLiteral(" = ?"),
-                                     {id});
+    PageWidgets::DeleteRecord(TableName(), PrimaryKeyName(), id);
     RefreshListbox(-1);
     mList->SetListIndex(-1);
-    Module_Database::SetChanged(true);
 }

@@ -77,18 +77,8 @@ void cc_Terms::UpdateRecordInfo(const QString& field, const Variant& value) {
     if (row == -1)
         return;
     const qint64 id = mList->RowTag(row).IntegerValue();
-    try {
-        Module_Database::DB().ExecuteSQL(QStringLiteral("UPDATE ") + TableName() + QStringLiteral(" ") +
-                                             QStringLiteral("SET ") + field + QStringLiteral(" = ? ") +
-                                             QStringLiteral("WHERE ") + PrimaryKeyName() +
-                                             QStringLiteral(" = ?"),
-                                         {value, id});
-    } catch (const DatabaseException& e) {
-        Module_ErrorHandling::LogReport(e, QString());
-        return;
-    }
-    Module_Database::SetChanged(true);
-    mSourceDict.Value(id).DictionaryValue().Set(field, value);
+    if (PageWidgets::WriteRecordField(TableName(), PrimaryKeyName(), id, field, value))
+        mSourceDict.Value(id).DictionaryValue().Set(field, value);
 }
 
 void cc_Terms::PopupChanged(ProgramPopupMenu* popup, const QString& field, int column) {
