@@ -2,13 +2,33 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <exception>
+#include <memory>
 #include <string>
+#include <vector>
+
+// The return addresses of the calls that led to a point, taken cheaply there and named only when asked.
+class CallStack {
+public:
+    // The calls that led here, without the capture itself and the given number of callers above it.
+    static CallStack Capture(int skip = 0);
+    // One demangled function name per frame, innermost first; "" for a frame without a symbol.
+    QStringList FrameNames() const;
+    bool IsEmpty() const { return mFrames.empty(); }
+
+private:
+    std::vector<void*> mFrames;
+};
 
 class RuntimeException : public std::exception {
 public:
     explicit RuntimeException(QString message = {}, int errorNumber = 0)
-        : mMessage(std::move(message)), mErrorNumber(errorNumber), mUtf8(mMessage.toStdString()) {}
+        : mMessage(std::move(message)), mErrorNumber(errorNumber), mUtf8(mMessage.toStdString()),
+          mStack(std::make_shared<CallStack>(CallStack::Capture())) {}
+
+    // Where the exception was made, for error reports.
+    const CallStack& Stack() const { return *mStack; }
 
     const QString& Message() const { return mMessage; }
     int ErrorNumber() const { return mErrorNumber; }
@@ -26,6 +46,8 @@ private:
     QString mMessage;
     int mErrorNumber;
     std::string mUtf8;
+    // Shared, so that copying an exception while it is thrown and caught stays cheap.
+    std::shared_ptr<CallStack> mStack;
 };
 
 #define PLENMOOR_EXCEPTION(Name, Base)                                                                       \

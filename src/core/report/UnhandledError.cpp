@@ -2,6 +2,7 @@
 
 #include "core/base/Alerts.h"
 #include "core/base/Dialogs.h"
+#include "core/report/Zor_StackCleaner.h"
 
 #include <QDebug>
 #include <cstdlib>
@@ -36,6 +37,12 @@ Occurrence Describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const RuntimeException& e) {
+        // The report goes ahead without a stack when its frames cannot be read.
+        try {
+            occurrence.Stack = Zor_StackCleaner::CleanStack(e);
+        } catch (...) {
+            occurrence.Stack.clear();
+        }
         occurrence.TypeName = e.TypeName();
         occurrence.Message = e.Message();
         occurrence.EndsProgram =
@@ -44,7 +51,7 @@ Occurrence Describe(const std::exception_ptr& error) {
         if (occurrence.AssertFailed)
             occurrence.TypeName = QStringLiteral("Zor_Debug.Zor_AssertFailedException");
     } catch (const std::exception& e) {
-        occurrence.TypeName = Demangled(typeid(e));
+        occurrence.TypeName = Demangled(typeid(e)).replace(QStringLiteral("::"), QStringLiteral("."));
         occurrence.Message = QString::fromLocal8Bit(e.what());
     } catch (...) {
         occurrence.TypeName = QStringLiteral("unknown exception");
@@ -77,12 +84,20 @@ void Report(const Occurrence& occurrence, const QString& location) {
         return;
 
     const QString errorType = QStringLiteral("RuntimeException: ") + occurrence.TypeName;
+    QString where = location;
+    if (where.isEmpty() && !occurrence.Stack.isEmpty()) {
+        where = occurrence.Stack.first();
+        const qsizetype sub = where.indexOf(QStringLiteral("Sub "));
+        if (sub >= 0)
+            where.remove(sub, 4);
+    }
+    const QString stackText = occurrence.Stack.join(QLatin1Char('\n'));
     if (Opener()) {
-        Opener()(occurrence, errorType, location, otherMessages);
+        Opener()(occurrence, errorType, where, otherMessages, stackText);
         return;
     }
-    // Until the report window exists the details go where a developer finds them.
-    qWarning().noquote() << "Unhandled error:" << errorType << occurrence.Message;
+    // Without a report window (a program without widgets) the details go where a developer finds them.
+    qWarning().noquote() << "Unhandled error:" << errorType << occurrence.Message << where;
 }
 
 } // namespace UnhandledError

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -16,6 +17,8 @@ struct Occurrence {
     bool EndsProgram = false;
     // A failed assertion carries its message into the report.
     bool AssertFailed = false;
+    // The cleaned lines of the stack where the exception was made, innermost first.
+    QStringList Stack;
 
     QString sCompanyName;
     QString sEmailAddress;
@@ -30,13 +33,15 @@ QString CompanyName();
 Occurrence Describe(const std::exception_ptr& error);
 
 // What "Report Error" opens: the error report window installs itself here. The type text is
-// "RuntimeException: " followed by the exception's class name.
-using ReportWindowOpener = std::function<void(const Occurrence& occurrence, const QString& errorType,
-                                              const QString& location, const QString& otherMessages)>;
+// "RuntimeException: " followed by the exception's class name; the stack text holds one line per frame.
+using ReportWindowOpener =
+    std::function<void(const Occurrence& occurrence, const QString& errorType, const QString& location,
+                       const QString& otherMessages, const QString& stackText)>;
 void SetReportWindowOpener(ReportWindowOpener opener);
 
 // Passes over the end exceptions; for any other asks with the caution alert ("OK", "Report Error") and
-// opens the report window on "Report Error".
+// opens the report window on "Report Error". Without a location the first stack line, less its first
+// "Sub ", is the location.
 void Report(const Occurrence& occurrence, const QString& location = {});
 
 } // namespace UnhandledError

@@ -75,6 +75,8 @@ QNetworkReply* HTTPSSocket::Start(const QString& method, const QString& url, boo
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     mStatus = 0;
     mErrorMessage.clear();
+    // Credentials of an earlier request must not answer this one's challenge.
+    mManager->clearAccessCache();
     return mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
 }
 

@@ -53,6 +53,8 @@ void HTTPSocketAsync::SetSecure(QString& url) {
     Username.clear();
     Password.clear();
     mHeaders = {{"Cache-Control", "private, no-cache, max-age=0"}, {"Pragma", "no-cache"}};
+    // Credentials of an earlier request must not answer this one's challenge.
+    mManager->clearAccessCache();
     url = url.trimmed();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/win_About.h"
 #include "ui/controls/SegmentedButton.h"
+#include "ui/report/Zor_winBugReporter.h"
 #include "ui/update/VeskUpdateWindow.h"
 
 #include <QAction>
@@ -32,6 +33,18 @@ App* gApp = nullptr;
 App::App() {
     gApp = this;
     SetCurrent(this);
+    // "Report Error" opens the report window; the main window is never its parent.
+    UnhandledError::SetReportWindowOpener([](const UnhandledError::Occurrence& occurrence,
+                                             const QString& errorType, const QString& location,
+                                             const QString& otherMessages, const QString& stackText) {
+        // One window per report, destroyed once it has closed.
+        Zor_winBugReporter window;
+        window.sCompanyName = occurrence.sCompanyName;
+        window.sProductName = occurrence.sProductName;
+        window.sEmailAddress = occurrence.sEmailAddress;
+        window.dtOccured = occurrence.dtOccurred;
+        window.askToSend(errorType, location, otherMessages, stackText);
+    });
     mArguments = QCoreApplication::arguments();
     mMenuBar = std::make_unique<MainMenuBar>();
     Quitter = [](int code) { QCoreApplication::exit(code); };
@@ -40,6 +53,7 @@ App::App() {
 }
 
 App::~App() {
+    UnhandledError::SetReportWindowOpener(nullptr);
     VeskUpdateWindow::RemoveHooks();
     if (VeskUpdateWindow* window = VeskUpdateWindow::Existing()) {
         window->close();

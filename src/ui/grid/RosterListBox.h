@@ -147,8 +147,6 @@ signals:
     void CellBackgroundPaint(QPainter* g, qint64 row, qint64 column);
     void MouseDrag(int x, int y);
     void MouseUp(int x, int y);
-    // The cell the pointer is over changed (both -1 when it left the grid).
-    void HoverCellChanged(qint64 row, qint64 column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -101,7 +101,6 @@ void RosterListBox::MouseMoved(int x, int y) {
 void RosterListBox::MouseExit() {
     mHoverCellRow = -1;
     mHoverCellColumn = -1;
-    emit HoverCellChanged(-1, -1);
     if (mMode == Modes::AssignShift || mMode == Modes::ClearShifts || mMode == Modes::AssignLeave) {
         ClearMarkerStores();
         ClearTooltipMarkers();
@@ -117,11 +116,8 @@ void RosterListBox::HoverUpdate(int x, int y) {
         row = -1;
     if (column > LastColumnIndex())
         column = -1;
-    const bool changed = row != mHoverCellRow || column != mHoverCellColumn;
     mHoverCellRow = row;
     mHoverCellColumn = column;
-    if (changed)
-        emit HoverCellChanged(row, column);
 }
 
 void RosterListBox::FocusFollow(qint64 oldColumn) {

@@ -183,9 +183,31 @@ private slots:
         const auto& request = server.Requests().front();
         QCOMPARE(request.headers.value("cache-control"), QByteArray("private, no-cache, max-age=0"));
         QCOMPARE(request.headers.value("pragma"), QByteArray("no-cache"));
-        // Credentials travel as an answer to the challenge, never in the request line.
-        socket.Get(server.BaseUrl().toString().replace("http://", "http://me:pw@") + "/page", 5);
-        QCOMPARE(server.Requests().last().target, QByteArray("/page"));
+    }
+
+    void credentialsAnswerTheChallenge() {
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        LoopbackHttpServer::Reply challenge;
+        challenge.status = 401;
+        challenge.body = "who are you";
+        challenge.headers = {{"WWW-Authenticate", "Basic realm=\"kit\""}};
+        server.SetReply("/secret", challenge);
+        const QString address =
+            server.BaseUrl().toString().replace("http://", "http://me:p%40ss@") + "/secret";
+        Vesk::HTTPSSocket socket;
+        socket.Get(address, 5);
+        // They travel only as the answer to the challenge, never in the address.
+        QCOMPARE(server.Requests().size(), 2);
+        QVERIFY(!server.Requests().front().headers.contains("authorization"));
+        QCOMPARE(server.Requests().last().headers.value("authorization"),
+                 "Basic " + QByteArray("me:p@ss").toBase64());
+        QCOMPARE(socket.HTTPStatusCode(), 401);
+
+        // The same socket without credentials in the address has none left to offer.
+        socket.Get(server.BaseUrl().toString() + "/secret", 5);
+        QCOMPARE(server.Requests().size(), 3);
+        QVERIFY(socket.Username.isEmpty() && socket.Password.isEmpty());
     }
 
     void redirectWalk_data() {

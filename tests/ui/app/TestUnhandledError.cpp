@@ -3,9 +3,14 @@
 #include "HookGuard.h"
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
+#include "ui/report/Zor_winBugReporter.h"
+
 #include "core/base/Alerts.h"
 #include "core/base/Global.h"
 #include "ui/app/PlenmoorApplication.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <QTest>
 #include <QTimer>
@@ -31,7 +36,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("type");
         QTest::newRow("program's exception") << 0 << "RuntimeException: KeyNotFoundException";
-        QTest::newRow("standard exception") << 1 << "RuntimeException: std::runtime_error";
+        QTest::newRow("standard exception") << 1 << "RuntimeException: std.runtime_error";
         QTest::newRow("failed assertion") << 2 << "RuntimeException: Zor_Debug.Zor_AssertFailedException";
     }
 
@@ -40,11 +45,13 @@ private slots:
         QFETCH(QString, type);
         Fixture f;
         f.Start();
-        QString openedType, openedOther;
+        QString openedType, openedOther, openedLocation, openedStack;
         UnhandledError::Occurrence opened;
         ReportOpenerGuard opener([&](const UnhandledError::Occurrence& o, const QString& errorType,
-                                     const QString&, const QString& other) {
+                                     const QString& location, const QString& other, const QString& stack) {
             opened = o;
+            openedLocation = location;
+            openedStack = stack;
             openedType = errorType;
             openedOther = other;
         });
@@ -79,6 +86,16 @@ private slots:
         QCOMPARE(opened.sEmailAddress, Module_Global::ActiveApp().SupportEmail);
         QVERIFY(!opened.sCompanyName.isEmpty());
         QCOMPARE(opened.dtOccurred, Clock::Now());
+        // The program's own exceptions carry the stack where they were made; its first line is the
+        // location, which names the throwing handler.
+        if (kind == 1) {
+            QVERIFY(openedStack.isEmpty());
+            QVERIFY(openedLocation.isEmpty());
+        } else {
+            QVERIFY(!openedStack.isEmpty());
+            QCOMPARE(openedLocation, openedStack.section(QLatin1Char('\n'), 0, 0));
+            QVERIFY(!openedStack.contains(QStringLiteral("Exception::")));
+        }
 
         // The program goes on: the next event arrives as usual.
         QVERIFY(FireThroughApplication(timer));
@@ -92,7 +109,7 @@ private slots:
         f.Start();
         bool opened = false;
         ReportOpenerGuard opener([&](const UnhandledError::Occurrence&, const QString&, const QString&,
-                                     const QString&) { opened = true; });
+                                     const QString&, const QString&) { opened = true; });
         f.dialogs->NextAlert(Dialogs::Action);
         QVERIFY(!App::RunGuarded([] { throw DatabaseException(QStringLiteral("disk I/O error")); }));
         QCOMPARE(f.dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
@@ -147,12 +164,53 @@ private slots:
         ScriptedDialogsGuard dialogs;
         UnhandledError::Occurrence seen;
         ReportOpenerGuard opener([&](const UnhandledError::Occurrence& o, const QString&, const QString&,
-                                     const QString&) { seen = o; });
+                                     const QString&, const QString&) { seen = o; });
         dialogs->NextAlert(Dialogs::Alternate);
         QVERIFY(!App::Exists());
         QVERIFY(!App::RunGuarded([] { throw NilObjectException(QStringLiteral("Nil")); }));
         QCOMPARE(dialogs->Texts(), QStringList{QStringLiteral("An Error Occurred")});
         QCOMPARE(seen.TypeName, QStringLiteral("NilObjectException"));
+    }
+
+    void reportErrorSavesAReportAndTheProgramGoesOn() {
+        Fixture f;
+        f.Start();
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("report.txt"));
+        f.dialogs->NextAlert(Dialogs::Alternate); // "Report Error"
+        f.dialogs->NextFile(saved);
+        bool windowShown = false;
+        Zor_winBugReporter::SetShownHookForTesting([&](Zor_winBugReporter* w) {
+            windowShown = true;
+            w->userDescription()->setPlainText(QStringLiteral("Picked a term"));
+            w->btnSave()->click();
+        });
+        HookGuard restore([] { Zor_winBugReporter::SetShownHookForTesting({}); });
+        QTimer timer;
+        int calls = 0;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (++calls == 1)
+                throw OutOfBoundsException(QStringLiteral("Index 9 out of bounds"));
+        });
+        timer.start(60000);
+
+        QVERIFY(FireThroughApplication(timer));
+        QVERIFY(windowShown);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString report = QString::fromUtf8(file.readAll());
+        QVERIFY2(report.contains(QStringLiteral(
+                     "RuntimeException: OutOfBoundsException\nDateTime: 2024-05-01 09:30:00\n")),
+                 qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("User description: Picked a term\n")));
+        // The stack where the exception was made follows its heading.
+        const QStringList lines = report.split(QLatin1Char('\n'));
+        const qsizetype stack = lines.indexOf(QStringLiteral("Stack: "));
+        QVERIFY(stack > 0 && !lines.value(stack + 1).isEmpty());
+
+        QVERIFY(FireThroughApplication(timer));
+        QCOMPARE(calls, 2);
+        QVERIFY(f.window());
     }
 };
 

@@ -22,7 +22,7 @@ class TestGridSelection : public QObject {
 
 private slots:
     void shapes_data() {
-        QTest::addColumn<QPoint>("start"); // (column, row); a row or column of -1 or 9 lies outside the cells
+        QTest::addColumn<QPoint>("start"); // (column, row); row -1 lies above the cells, row 14 below them
         QTest::addColumn<QPoint>("end");
         QTest::addColumn<std::vector<Expected>>("cells");
         const int all = int(MarkerTypes::BorderAll), top = int(MarkerTypes::BorderOpenBottom),
@@ -52,6 +52,9 @@ private slots:
                                                                  {3, 2, int(MarkerTypes::BorderBottomRight)}};
         QTest::newRow("past the last column, one column left")
             << QPoint(2, 2) << QPoint(4, 3) << std::vector<Expected>{{2, 2, top}, {3, 2, bottom}};
+        QTest::newRow("to below the last row")
+            << QPoint(1, 11) << QPoint(1, 14)
+            << std::vector<Expected>{{11, 1, top}, {12, 1, sides}, {13, 1, bottom}};
         QTest::newRow("above the first row")
             << QPoint(1, 1) << QPoint(1, -1) << std::vector<Expected>{{0, 1, top}, {1, 1, bottom}};
     }
