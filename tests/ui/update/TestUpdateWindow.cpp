@@ -13,6 +13,7 @@
 #include "core/update/VeskVersion.h"
 #include "ui/update/VeskUpdateWindow.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
@@ -307,6 +308,41 @@ private slots:
             QCOMPARE(guard.quits, quitOnCancel ? 1 : 0);
             QCOMPARE(VeskUpdateWindow::Existing() != nullptr, quitOnCancel);
         }
+    }
+
+    // A picture that arrives for an offer no longer shown changes nothing; shown again, the offer has it.
+    void latePictureOfAnotherOffer() {
+        WindowGuard guard;
+        Checker checker;
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        LoopbackHttpServer::Reply slow;
+        slow.body = png;
+        slow.contentType = "image/png";
+        slow.delayMs = 300;
+        server.SetReply(QStringLiteral("/red.png"), slow);
+        Vesk::UpdateInformationPtr pictured = Offer("1.3");
+        pictured->ImageURL = server.BaseUrl().toString() + QStringLiteral("/red.png");
+        pictured->UseTransparency = false;
+        VeskUpdateWindow* window = VeskUpdateWindow::Instance();
+        window->ChooseUpdate(&checker.checker, {pictured, Offer("1.2.10")});
+        QVERIFY(window->BackgroundImage().isNull());
+        // Each read of the picture before it has arrived asks for it anew: wait for the event instead.
+        QSignalSpy arrived(pictured.get(), &Vesk::UpdateInformation::ImageReceived);
+        window->pumUpdates()->setCurrentIndex(1);
+        QVERIFY(arrived.wait(5000));
+        QVERIFY(window->BackgroundImage().isNull());
+
+        window->pumUpdates()->setCurrentIndex(0);
+        QCOMPARE(window->BackgroundImage().pixelColor(0, 0), QColor(Qt::red));
+        const QImage shown = window->grab().toImage();
+        QCOMPARE(shown.pixelColor(100, 300), QColor(Qt::red));
     }
 
     void frameAroundTheNotes() {
