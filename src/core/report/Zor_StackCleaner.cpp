@@ -30,10 +30,12 @@ bool IsStartupFrame(const QString& frame) {
     return false;
 }
 
-// The frames of the exception machinery itself: the constructors of the program's exceptions.
-bool IsExceptionConstructor(const QString& frame) {
-    static const QRegularExpression constructor(QStringLiteral("(^|::)(\\w*Exception)::\\2\\("));
-    return constructor.match(frame).hasMatch();
+// The frames of the exception machinery itself: taking the stack, and the constructors of the program's
+// exceptions (inherited ones read "Derived::Base(").
+bool IsExceptionMachinery(const QString& frame) {
+    static const QRegularExpression constructor(QStringLiteral("(^|::)\\w*Exception::\\w*Exception\\("));
+    return frame.startsWith(QLatin1String("CallStack::")) || frame.contains(QLatin1String("backtrace")) ||
+           constructor.match(frame).hasMatch();
 }
 
 QString TypeOfCode(QChar code) {
@@ -202,7 +204,7 @@ QString CleanMangledFunction(const QString& symbol) {
 QStringList CleanStack(const QStringList& frames) {
     QStringList lines;
     for (const QString& frame : frames) {
-        if (frame.isEmpty() || IsStartupFrame(frame) || IsExceptionConstructor(frame))
+        if (frame.isEmpty() || IsStartupFrame(frame) || IsExceptionMachinery(frame))
             continue;
         const QString line = frame.contains(u'%') ? CleanMangledFunction(frame) : frame;
         if (!line.isEmpty())
