@@ -26,69 +26,56 @@ namespace {
 
 constexpr int kButtonGap = 5;
 
+// A control set of one control per term shift: the first control stays, clones of an earlier term go, and new
+// clones are stacked under it. Answers the first control, shown only when the term has shifts.
+template <typename Control, typename MakeClone>
+Control* StackPerShift(std::vector<Control*>& set, PagePanel* panel, qsizetype count, MakeClone makeClone) {
+    while (set.size() > 1) {
+        Control* clone = set.back();
+        set.pop_back();
+        panel->RemoveControl(clone);
+        delete clone;
+    }
+    Control* first = set[0];
+    for (qsizetype i = 1; i < count; ++i) {
+        Control* above = set.back();
+        Control* clone = makeClone();
+        clone->setGeometry(above->x(), above->y() + above->height() + kButtonGap, first->width(),
+                           first->height());
+        panel->AddControl(1, clone);
+        set.push_back(clone);
+    }
+    panel->RemoveControl(first);
+    if (count > 0)
+        panel->AddControl(1, first);
+    else
+        first->hide();
+    return first;
+}
+
 } // namespace
 
 // ---- Shift buttons and canvases
 
 void cc_Rosters::PopulateShiftBButtons() {
-    while (mShiftButtons.size() > 1) {
-        Roster::ShiftBevelButton* clone = mShiftButtons.back();
-        mShiftButtons.pop_back();
-        mControls->RemoveControl(clone);
-        delete clone;
-    }
     const VariantArray shifts = Roster::CurrentTermShifts();
-    Roster::ShiftBevelButton* first = mShiftButtons[0];
-    for (qsizetype i = 0; i < shifts.Count(); ++i) {
-        if (i > 0) {
-            Roster::ShiftBevelButton* above = mShiftButtons.back();
-            auto* clone = NewShiftButton();
-            clone->setGeometry(above->x(), above->y() + above->height() + kButtonGap, first->width(),
-                               first->height());
-            mControls->AddControl(1, clone);
-            mShiftButtons.push_back(clone);
-        }
+    Roster::ShiftBevelButton* first =
+        StackPerShift(mShiftButtons, mControls, shifts.Count(), [this] { return NewShiftButton(); });
+    for (qsizetype i = 0; i < shifts.Count(); ++i)
         mShiftButtons[static_cast<std::size_t>(i)]->Initialize(shifts.At(i).DictionaryValue());
-    }
     // A term without shifts has no button to show and nothing to assign.
     const bool any = shifts.Count() > 0;
-    mControls->RemoveControl(first);
-    if (any)
-        mControls->AddControl(1, first);
-    else
-        first->hide();
     first->SetValue(any);
     SetActiveShift(any ? std::optional<Roster::Shift>(Roster::Shift(first->Shift_ID)) : std::nullopt);
     mShiftButtonUbound = any ? shifts.LastIndex() : 0;
 }
 
 void cc_Rosters::PopulateShiftCanvases() {
-    while (mShiftCanvases.size() > 1) {
-        Roster::ShiftStatsCanvas* clone = mShiftCanvases.back();
-        mShiftCanvases.pop_back();
-        mControls->RemoveControl(clone);
-        delete clone;
-    }
     const VariantArray shifts = Roster::CurrentTermShifts();
-    Roster::ShiftStatsCanvas* first = mShiftCanvases[0];
-    for (qsizetype i = 0; i < shifts.Count(); ++i) {
-        if (i > 0) {
-            Roster::ShiftStatsCanvas* above = mShiftCanvases.back();
-            auto* clone = NewShiftCanvas();
-            clone->setGeometry(above->x(), above->y() + above->height() + kButtonGap, first->width(),
-                               first->height());
-            mControls->AddControl(1, clone);
-            mShiftCanvases.push_back(clone);
-        }
+    StackPerShift(mShiftCanvases, mControls, shifts.Count(), [this] { return NewShiftCanvas(); });
+    for (qsizetype i = 0; i < shifts.Count(); ++i)
         mShiftCanvases[static_cast<std::size_t>(i)]->Initialize(
             shifts.At(i).DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
-    }
-    const bool any = shifts.Count() > 0;
-    mControls->RemoveControl(first);
-    if (any)
-        mControls->AddControl(1, first);
-    else
-        first->hide();
 }
 
 void cc_Rosters::RefreshShiftStats(const QList<qint64>& ids) {
