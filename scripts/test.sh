@@ -17,6 +17,6 @@ if [ "${1:-}" = "--asan" ]; then
 fi
 
 cmake -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${PLENMOOR_JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build" && ctest --output-on-failure --parallel "$(nproc)"
