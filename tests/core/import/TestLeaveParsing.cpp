@@ -54,7 +54,11 @@ private slots:
         row("three pieces", "Mar 5th, 2020 - Mar 7th, 2020 - Mar 9th, 2020", "", "", false);
         row("hyphen in a note", "Mar 5th, 2020 - Mar 7th, 2020 - half-day", "", "", false);
         row("year is no day", "Mar 2020", "", "", false);
-        row("end year alone is no end day", "Mar 5th, 2020 - 2021", "2020-03-05", "2020-03-05", true);
+        row("end year alone cannot be read", "Mar 5th, 2020 - 2021", "2020-03-05", "", false);
+        row("end still to come cannot be read", "Mar 5th, 2020 - tbc", "2020-03-05", "", false);
+        row("end month and year without a day", "Mar 5th, 2020 - Apr 2020", "2020-03-05", "", false);
+        row("end without a day, start without a year", "Mar 5th - Apr", "2026-03-05", "", false);
+        row("nothing after the hyphen is no end", "Mar 5th, 2020 - ", "2020-03-05", "2020-03-05", true);
         row("leap day", "Feb 29th, 2020 - Mar 1st, 2020", "2020-02-29", "2020-03-01", true);
         row("no leap day", "Feb 29th, 2019 - Mar 1st, 2019", "", "2019-03-01", false);
         row("no 31st of April", "Mar 31st, 2020 - Apr 31st, 2020", "2020-03-31", "", false);

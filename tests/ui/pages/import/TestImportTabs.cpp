@@ -146,6 +146,31 @@ private slots:
         QCOMPARE(tab->lbl_ImportCount()->text(), QStringLiteral("3 new records"));
     }
 
+    // An end that is there but names no day makes the row unusable rather than a leave of the first day.
+    void unreadableEndIsNoOneDayLeave() {
+        Page f(kLeaveDocument);
+        cc_ImportLeave* tab = f.leave();
+        f.page->tp_Navigation()->setCurrentIndex(1);
+        Page::Paste(tab, QStringLiteral("BBMar 5th, 2020 - 2021ApprovedAnnual LeaveRegistrar\n"
+                                        "BBMar 5th, 2020 - tbcApprovedAnnual LeaveRegistrar\n"
+                                        "BBMar 5th, 2020 - Apr 2020ApprovedAnnual LeaveRegistrar\n"
+                                        "BBMar 5th, 2020ApprovedStudy LeaveRegistrar"));
+        EditableListBox* list = tab->lb_Import();
+        QCOMPARE(ColumnTexts(list, 4),
+                 QStringList({"dates invalid", "dates invalid", "dates invalid", "valid"}));
+        QCOMPARE(tab->lbl_ImportCount()->text(), QStringLiteral("1 new record"));
+        for (int row = 0; row < 3; ++row) {
+            ClickTick(list, row);
+            QVERIFY(list->CellTag(row, 3).IsNull());
+        }
+        QCOMPARE(Ticks(list), QList<bool>({false, false, false, true}));
+
+        QTest::mouseClick(tab->btn_ImportRecs(), Qt::LeftButton);
+        QCOMPARE(f.dialogs->Texts(), QStringList({"Import successful"}));
+        QCOMPARE(StoredLeave(), QStringList({"1 Annual Leave 2026-03-02 2026-03-06",
+                                             "2 Study Leave 2020-03-05 2020-03-05"}));
+    }
+
     // A new parse reads the registrars again and starts from the paste area alone.
     void tickingTheLastStepAgainRebuildsThePreview() {
         Page f(kRegistrarDocument);
