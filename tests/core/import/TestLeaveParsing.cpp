@@ -107,6 +107,12 @@ private slots:
                                                 << "ABC Mar 5th, 2020ApprovedAnnual LeaveRegistrar";
         QTest::newRow("not approved") << "ABCMar 5th, 2020PendingAnnual LeaveRegistrar"
                                       << "ABCMar 5th, 2020PendingAnnual LeaveRegistrar";
+        QTest::newRow("accented short name") << "NÍBMar 5th, 2020ApprovedAnnual LeaveRegistrar"
+                                             << "NÍB\tMar 5th, 2020\tAnnual Leave";
+        QTest::newRow("short name outside Latin letters") << "ØGЖMar 5th, 2020ApprovedAnnual LeaveRegistrar"
+                                                          << "ØGЖ\tMar 5th, 2020\tAnnual Leave";
+        QTest::newRow("accent as a mark of its own") << "NI\u0301BMar 5th, 2020ApprovedAnnual LeaveRegistrar"
+                                                     << "NÍB\tMar 5th, 2020\tAnnual Leave";
     }
 
     void reshaping() {
@@ -122,12 +128,16 @@ private slots:
         index.Add(QStringLiteral("KJAN"), 2);
         index.Add(QStringLiteral("dup"), 3);
         index.Add(QStringLiteral("DUP"), 4);
+        index.Add(QStringLiteral("NÍB"), 5);
+        index.Add(QStringLiteral(" ØG "), 6);
         const QString text = QStringLiteral("abcMar 5th, 2020 - Mar 7th, 2020ApprovedAnnual LeaveRegistrar\r"
                                             "KJANFeb 29th, 2019ApprovedExam LeaveRegistrar\r\n"
                                             "XYZMar 5th, 2020ApprovedAnnual LeaveRegistrar\n"
                                             "ABC \tMar 5th, 2020\tAnnual Leave\n"
                                             "Dup\tMar 5th - Mar 3rd, 2020\tStudy Leave\n"
-                                            "dup\tDec 30th - Jan 2nd\tStudy Leave\n");
+                                            "dup\tDec 30th - Jan 2nd\tStudy Leave\n"
+                                            "níbMar 9th, 2020ApprovedAnnual LeaveRegistrar\n"
+                                            "øgMar 9th, 2020ApprovedAnnual LeaveRegistrar\n");
         const std::vector<LeaveRow> rows = ParseLeaveText(text, index, kToday);
         struct Expected {
             const char* shortName;
@@ -140,15 +150,17 @@ private slots:
             {"abc", LeaveStatus::Valid, 1, "2020-03-05", "2020-03-07"},
             {"KJAN", LeaveStatus::DatesInvalid, 2, "", ""},
             {"XYZ", LeaveStatus::NameInvalid, 0, "", ""},
-            {"ABC ", LeaveStatus::NameInvalid, 0, "", ""},
+            {"ABC ", LeaveStatus::Valid, 1, "2020-03-05", "2020-03-05"},
             {"Dup", LeaveStatus::DatesInvalid, 4, "", ""},
             {"dup", LeaveStatus::Valid, 4, "2025-12-30", "2026-01-02"},
+            {"níb", LeaveStatus::Valid, 5, "2020-03-09", "2020-03-09"},
+            {"øg", LeaveStatus::Valid, 6, "2020-03-09", "2020-03-09"},
             {"", LeaveStatus::NameInvalid, 0, "", ""},
         };
         QCOMPARE(rows.size(), std::size(expected));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const QByteArray where = "row " + QByteArray::number(qulonglong(i));
-            QVERIFY2(rows[i].ShortName == QLatin1String(expected[i].shortName), where);
+            QVERIFY2(rows[i].ShortName == QString::fromUtf8(expected[i].shortName), where);
             QVERIFY2(rows[i].Status == expected[i].status, where);
             QVERIFY2(rows[i].RegID == expected[i].regID, where);
             QVERIFY2(rows[i].Span.StartSQLDate == QLatin1String(expected[i].start), where);
