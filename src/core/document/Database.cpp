@@ -21,8 +21,35 @@ namespace Module_Database {
 
 namespace {
 
+// What tells one state of a file from another: a save by anyone moves the modification time or, through a
+// rename, brings a new inode; a copy put in its place has an inode of its own even with the same size and
+// time.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// A link is followed: the document is the file it names.
+FileStamp StampOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
 std::shared_ptr<SQLiteDatabase> gMainDatabase;
 QString gMainDatabaseFile;
+// The document's file as this program last read or wrote it.
+FileStamp gMainFileStamp;
 bool gChanged = false;
 std::function<void()> gWriteFault;
 
@@ -62,13 +89,22 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-void Adopt(std::shared_ptr<SQLiteDatabase> db, const QString& file, bool setFile) {
+void BindFile(const QString& file, const FileStamp& stamp) {
+    gMainDatabaseFile = file;
+    gMainFileStamp = stamp;
+    emit Notifier().MainDatabaseFileChanged(file);
+}
+
+bool IsMainDatabaseFile(const QString& file) {
+    return !gMainDatabaseFile.isEmpty() &&
+           QFileInfo(file).absoluteFilePath() == QFileInfo(gMainDatabaseFile).absoluteFilePath();
+}
+
+void Adopt(std::shared_ptr<SQLiteDatabase> db) {
     for (const auto& hook : Hooks())
         hook();
     gMainDatabase = std::move(db);
     emit Notifier().DocumentReplaced();
-    if (setFile)
-        SetMainDatabaseFile(file);
 }
 
 } // namespace
@@ -93,8 +129,14 @@ QString MainDatabaseFile() {
 }
 
 void SetMainDatabaseFile(const QString& file) {
-    gMainDatabaseFile = file;
-    emit Notifier().MainDatabaseFileChanged(file);
+    BindFile(file, StampOf(file));
+}
+
+bool MainDatabaseFileChangedOnDisk() {
+    if (gMainDatabaseFile.isEmpty())
+        return false;
+    const FileStamp now = StampOf(gMainDatabaseFile);
+    return now.exists && !(now == gMainFileStamp);
 }
 
 bool Changed() {
@@ -123,6 +165,7 @@ void ResetForTesting() {
         hook();
     gMainDatabase.reset();
     gMainDatabaseFile.clear();
+    gMainFileStamp = {};
     gChanged = false;
 }
 
@@ -220,16 +263,19 @@ bool OpenMainDatabase(const QString& file) {
 
 bool OpenMainDatabaseInMemory(const QString& file) {
     std::shared_ptr<SQLiteDatabase> memory;
+    FileStamp stamp;
     try {
         memory = SQLiteDatabase::OpenInMemory();
         if (file.isEmpty()) {
             memory->ExecuteSQL(QStringLiteral("PRAGMA page_size = 8192;"));
             if (!RunSchema(*memory))
                 return false;
-            Adopt(std::move(memory), file, false);
+            Adopt(std::move(memory));
             SetChanged(true);
             return true;
         }
+        // Taken before the read, so that a save by someone else during it counts as a change.
+        stamp = StampOf(file);
         auto source = SQLiteDatabase::OpenFile(file, false);
         source->BackupTo(*memory);
         // A file that is not a database only shows itself on the first read.
@@ -245,7 +291,8 @@ bool OpenMainDatabaseInMemory(const QString& file) {
         qWarning().noquote() << "Not a roster document:" << file;
         return false;
     }
-    Adopt(std::move(memory), file, true);
+    Adopt(std::move(memory));
+    BindFile(file, stamp);
     return true;
 }
 
@@ -305,6 +352,8 @@ void WriteDocumentToFile(const QString& document) {
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(file).constData()) != 0)
         throw IOException(QString::fromLocal8Bit(std::strerror(errno)), errno);
     temporary.setAutoRemove(false);
+    if (IsMainDatabaseFile(document))
+        gMainFileStamp = StampOf(file);
 }
 
 bool ExportDatabase(const QString& file) {
