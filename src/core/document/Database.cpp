@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,19 +57,6 @@ std::function<void()> gWriteFault;
 std::vector<std::function<void()>>& Hooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
-}
-
-bool IsFileError(int code) {
-    switch (code) {
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // A link to a document is followed, so that a save updates the file it points at instead of replacing the
@@ -310,6 +298,35 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
         folder.remove(name);
 }
 
+[[noreturn]] void ThrowSystemError(int error) {
+    throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
+}
+
+// Writes every byte; a short write that makes no progress is a full disk.
+void WriteAll(int fd, const unsigned char* bytes, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            ThrowSystemError(written < 0 ? errno : ENOSPC);
+        bytes += written;
+        size -= written;
+    }
+}
+
+// The rename lasts only once the folder holding it is on the disk; a file system that cannot sync a
+// folder is left to keep it as it does.
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        ThrowSystemError(errno);
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (error != 0 && error != EINVAL && error != ENOTSUP)
+        ThrowSystemError(error);
+}
+
 void WriteDocumentToFile(const QString& document) {
     SQLiteDatabase& source = DB();
     const QString file = WriteTarget(document);
@@ -326,34 +343,33 @@ void WriteDocumentToFile(const QString& document) {
                  (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             error = EACCES;
         if (error != 0)
-            throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
+            ThrowSystemError(error);
     }
     RemoveStaleTemporaries(target);
+    // The image of the whole document goes into a temporary file in one write and one sync, and replaces
+    // the document only once it is whole on the disk.
+    const SQLiteDatabase::Image image = source.Serialize();
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/") + TemporaryPrefix(target) +
                              QStringLiteral("XXXXXX"));
     if (!temporary.open())
         throw IOException(temporary.errorString(), temporary.error());
-    temporary.close();
     const QString temporaryPath = temporary.fileName();
-    try {
-        auto destination = SQLiteDatabase::OpenFile(temporaryPath, true);
-        source.BackupTo(*destination);
-    } catch (const DatabaseException& e) {
-        if (IsFileError(e.ErrorNumber()))
-            throw IOException(e.Message(), e.ErrorNumber());
-        throw;
-    }
-    if (gWriteFault)
-        gWriteFault();
+    WriteAll(temporary.handle(), image.bytes.get(), image.size);
     if (target.exists())
         QFile::setPermissions(temporaryPath, QFile::permissions(file));
     else
-        ::chmod(QFile::encodeName(temporaryPath).constData(), NewFileMode());
+        ::fchmod(temporary.handle(), NewFileMode());
+    if (::fsync(temporary.handle()) != 0)
+        ThrowSystemError(errno);
+    temporary.close();
+    if (gWriteFault)
+        gWriteFault();
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(file).constData()) != 0)
-        throw IOException(QString::fromLocal8Bit(std::strerror(errno)), errno);
+        ThrowSystemError(errno);
     temporary.setAutoRemove(false);
     if (IsMainDatabaseFile(document))
         gMainFileStamp = StampOf(file);
+    SyncFolder(target.absolutePath());
 }
 
 bool ExportDatabase(const QString& file) {

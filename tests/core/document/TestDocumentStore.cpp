@@ -11,8 +11,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -223,6 +226,39 @@ private slots:
             Module_Database::WriteDocumentToFile(path);
         }
         QCOMPARE(Module_Database::MainDatabaseFileChangedOnDisk(), noticed);
+    }
+
+    void fullDiskHalfWayLeavesTheOldFileUntouched() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
+        QVERIFY(Module_Database::ExportDatabase(path));
+        const QByteArray before = Fixtures::FileHash(path);
+        Module_Database::DB().ExecuteSQL("INSERT INTO Terms (DailyRoster) VALUES (?)",
+                                         {QString(300000, QLatin1Char('x'))});
+
+        // No file of this process may grow past 128 KB: the write stops half-way as on a full disk.
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{128 * 1024, limit.rlim_max};
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = Module_Database::ExportDatabase(path);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previousSignal);
+
+        QVERIFY(!written);
+        QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: " + QString(std::strerror(EFBIG))});
+        QCOMPARE(Fixtures::FileHash(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+
+        // With room again the whole document arrives, sound and without any journal beside it.
+        QVERIFY(Module_Database::ExportDatabase(path));
+        auto file = SQLiteDatabase::OpenFile(path, false);
+        QCOMPARE(file->SelectSQL("PRAGMA integrity_check").rows[0][0].StringValue(), QString("ok"));
+        QCOMPARE(file->SelectSQL("SELECT length(DailyRoster) FROM Terms").rows[0][0].IntegerValue(), 300000);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
     }
 
     void writeIntoAFolderThatIsMissingFails() {
