@@ -7,6 +7,7 @@
 // - the whole-term validation of the grid.
 #include "Fixtures.h"
 #include "TermFixtures.h"
+#include "core/document/Database.h"
 #include "core/model/DailyRoster.h"
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"
@@ -138,7 +139,11 @@ void BM_RostersBlockClick(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RostersBlockClick)->Arg(TenTimes)->Arg(HundredTimes)->Arg(LargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RostersBlockClick)
+    ->Arg(TenTimes)
+    ->Arg(HundredTimes)
+    ->Arg(LargeDocument)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RostersUndoBlockClick(benchmark::State& state) {
     RostersPage p(static_cast<int>(state.range(0)));
@@ -153,7 +158,11 @@ void BM_RostersUndoBlockClick(benchmark::State& state) {
         Flush();
     }
 }
-BENCHMARK(BM_RostersUndoBlockClick)->Arg(TenTimes)->Arg(HundredTimes)->Arg(LargeDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RostersUndoBlockClick)
+    ->Arg(TenTimes)
+    ->Arg(HundredTimes)
+    ->Arg(LargeDocument)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RostersPickTerm(benchmark::State& state) {
     const int document = static_cast<int>(state.range(0));

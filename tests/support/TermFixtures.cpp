@@ -271,7 +271,8 @@ void InsertLeave(SQLiteDatabase& db, Sequence& random, int rows, int registrars,
                  int spread, AwayDays& away) {
     for (int i = 0; i < rows; ++i) {
         const qint64 reg = 1 + random.Next(static_cast<quint32>(registrars));
-        const QDate start = first.addDays(static_cast<qint64>(random.Next(static_cast<quint32>(spread))) - 10);
+        const QDate start =
+            first.addDays(static_cast<qint64>(random.Next(static_cast<quint32>(spread))) - 10);
         const QDate end = start.addDays(random.Next(10));
         db.ExecuteSQL(
             QStringLiteral("INSERT INTO Leave (Reg_fID, Type, StartSQLDate, EndSQLDate) VALUES (?, ?, ?, ?)"),

@@ -206,7 +206,8 @@ private slots:
         switch (action) {
         case 0:
         case 1:
-            g.grid.SetMode(action == 0 ? RosterListBox::Modes::AssignLeave : RosterListBox::Modes::ClearShifts);
+            g.grid.SetMode(action == 0 ? RosterListBox::Modes::AssignLeave
+                                       : RosterListBox::Modes::ClearShifts);
             g.Click(6, kChen);
             break;
         case 2:
