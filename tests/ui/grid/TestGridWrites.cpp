@@ -4,9 +4,12 @@
 #include "TestRegistry.h"
 
 #include "GridHarness.h"
+#include "core/base/Json.h"
+#include "core/model/DailyRoster.h"
 
 #include <QCryptographicHash>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace GridHarness;
 
@@ -147,6 +150,66 @@ private slots:
             qInfo().noquote() << actual.join(QLatin1Char('\n'));
         QCOMPARE(actual, wanted);
         QVERIFY(Module_Database::Changed());
+    }
+
+    // One action's texts are written together at its end: when that write fails, nothing of the action
+    // stays, in the document, in memory, in the cells or in the Changed flag.
+    void aFailedWriteLeavesTheActionUndone_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("writesBeforeFailure");
+        for (int writes : {0, 1}) {
+            const QByteArray which = writes == 0 ? " (first write fails)" : " (second write fails)";
+            QTest::newRow("undo" + which) << 0 << writes;
+            QTest::newRow("paste" + which) << 1 << writes;
+            QTest::newRow("cut" + which) << 2 << writes;
+            QTest::newRow("reset" + which) << 3 << writes;
+        }
+    }
+    void aFailedWriteLeavesTheActionUndone() {
+        QFETCH(int, action);
+        QFETCH(int, writesBeforeFailure);
+        LoadSmallTerm(HoldersWithoutChen());
+        Grid g(NightBlock);
+        g.Click(2, kChen); // a night block with two rest days: both texts change
+        g.Select(4, kChen, 5, kChen);
+        QVERIFY(g.grid.EditCopyHandler());
+        g.Select(action == 2 ? 0 : 9, action == 2 ? kChen : kBrown, 6, kChen);
+        Module_Database::SetChanged(false);
+        const auto memory = [] {
+            return Json::Generate(Roster::CurrentTermRegistrars()) +
+                   Roster::CurrentTermDailyRoster()->ToJSON();
+        };
+        const QString rosterBefore = StoredDailyRoster();
+        const QString participantsBefore = StoredParticipants();
+        const QString memoryBefore = memory();
+        QStringList cellsBefore;
+        for (qint64 column : {kAdams, kBrown, kChen})
+            cellsBefore << g.Column(column);
+
+        TermFixtures::FailTermWritesAfter(writesBeforeFailure);
+        switch (action) {
+        case 0:
+            QVERIFY_THROWS_EXCEPTION(DatabaseException, g.grid.EditUndoHandler());
+            break;
+        case 1:
+            QVERIFY_THROWS_EXCEPTION(DatabaseException, g.grid.EditPasteHandler());
+            break;
+        case 2:
+            QVERIFY_THROWS_EXCEPTION(DatabaseException, g.grid.EditCutHandler());
+            break;
+        default:
+            QVERIFY_THROWS_EXCEPTION(DatabaseException, g.grid.ResetRoster());
+            break;
+        }
+        QCOMPARE(StoredDailyRoster(), rosterBefore);
+        QCOMPARE(StoredParticipants(), participantsBefore);
+        QCOMPARE(memory(), memoryBefore);
+        QStringList cellsAfter;
+        for (qint64 column : {kAdams, kBrown, kChen})
+            cellsAfter << g.Column(column);
+        QCOMPARE(cellsAfter, cellsBefore);
+        QVERIFY(!Module_Database::Changed());
+        QVERIFY(sqlite3_get_autocommit(Module_Database::DB().Handle()));
     }
 };
 
