@@ -26,13 +26,23 @@ const QRegularExpression& LeaveLinePattern() {
     return re;
 }
 
+// Text whose characters all come before the combining marks is composed already; most pastes are, and
+// skip the work.
+QString Composed(const QString& line) {
+    for (const QChar c : line) {
+        if (c.unicode() >= 0x300)
+            return line.normalized(QString::NormalizationForm_C);
+    }
+    return line;
+}
+
 } // namespace
 
 // Matched line by line rather than over the whole text: a line that exhausts the matcher's limits then
 // stays as it is instead of ending the reshaping of every line after it.
 // An accent pasted as a mark of its own is no word character: the line is matched with its letters composed.
 QString ReshapeLeaveLine(const QString& line) {
-    const QString composed = line.normalized(QString::NormalizationForm_C);
+    const QString composed = Composed(line);
     const QRegularExpressionMatch match = LeaveLinePattern().match(composed);
     if (!match.hasMatch())
         return line;

@@ -157,6 +157,11 @@ std::shared_ptr<SpellChecker> SpellChecker::Open(const QString& dictionaryBase) 
 SpellChecker::~SpellChecker() = default;
 
 bool SpellChecker::Encode(const QString& word, std::string* out) const {
+    // UTF-8 holds every character; this is the path of every keystroke with the usual dictionaries.
+    if (mEncoding == QStringConverter::Utf8) {
+        *out = word.toStdString();
+        return true;
+    }
     QStringEncoder encoder(mEncoding);
     const QByteArray bytes = encoder.encode(word);
     // An encoding that cannot hold a character puts a stand-in there; the round trip shows it.

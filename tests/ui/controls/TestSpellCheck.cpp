@@ -159,6 +159,15 @@ private slots:
         QCOMPARE(area.Marked(), QStringList{"rostr"});
     }
 
+    // Only the start of a very long line is checked, and the word cut there is not taken for a misspelling.
+    void veryLongLineCheckedAtItsStart() {
+        DictionaryFolderGuard dictionary;
+        const QString start = QStringLiteral("rostr ") + QStringLiteral("on ").repeated(3331);
+        QCOMPARE(start.size(), 9999);
+        Area area("QPlainTextEdit", start + QStringLiteral("registrar nigth"));
+        QCOMPARE(area.Marked(), QStringList{"rostr"});
+    }
+
     void suggestionsReplaceTheWord_data() { AddKinds(); }
     void suggestionsReplaceTheWord() {
         QFETCH(QString, kind);
