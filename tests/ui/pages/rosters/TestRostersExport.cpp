@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -214,6 +215,22 @@ private slots:
         QCOMPARE(QFile::exists(path), written);
         QCOMPARE(mOpened.size(), answer == "open fails" ? 1 : 0);
         QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden).size(), written ? 1 : 0);
+    }
+
+    void dialogsStartInTheDocumentsFolder() {
+        PageOnRosteredTerm();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        for (const QString& file : {QString(), mFolder->filePath("Roster.qvdblite")}) {
+            Module_Database::SetMainDatabaseFile(file);
+            for (const char* item : {"By Registrar (csv)", "By Shift (csv)", "By Registrar (pdf)"}) {
+                ScriptedDialogsGuard dialogs;
+                dialogs->NextFile(QString()); // cancel
+                Choose(item);
+                QCOMPARE(dialogs->shown().at(0).file.initialFolder,
+                         file.isEmpty() ? documents : mFolder->path());
+            }
+        }
     }
 
     void itemTextsIgnoreCase() {
