@@ -15,12 +15,15 @@
 #include "ui/pages/rosters/ModifierKeyTimer.h"
 #include "ui/pages/rosters/PagePanel.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
+
+// Trace lines of the page's keys, off unless QT_LOGGING_RULES="plenmoor.rosters.debug=true".
+Q_LOGGING_CATEGORY(lcRosters, "plenmoor.rosters", QtInfoMsg)
 
 namespace {
 
@@ -73,9 +76,12 @@ void cc_Rosters::PopulateShiftBButtons() {
 void cc_Rosters::PopulateShiftCanvases() {
     const VariantArray shifts = Roster::CurrentTermShifts();
     StackPerShift(mShiftCanvases, mControls, shifts.Count(), [this] { return NewShiftCanvas(); });
-    for (qsizetype i = 0; i < shifts.Count(); ++i)
-        mShiftCanvases[static_cast<std::size_t>(i)]->Initialize(
+    for (qsizetype i = 0; i < shifts.Count(); ++i) {
+        Roster::ShiftStatsCanvas* canvas = mShiftCanvases[static_cast<std::size_t>(i)];
+        canvas->SourceShift.emplace(
             shifts.At(i).DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
+        canvas->UpdateStatsFromCoverage();
+    }
 }
 
 void cc_Rosters::RefreshShiftStats(const QList<qint64>& ids) {
@@ -161,7 +167,7 @@ void cc_Rosters::keyPressEvent(QKeyEvent* event) {
 }
 
 void cc_Rosters::keyReleaseEvent(QKeyEvent* event) {
-    qDebug().noquote() << "cc_Rosters key up" << event->text();
+    qCDebug(lcRosters).noquote() << "cc_Rosters key up" << event->text();
     event->accept();
 }
 
