@@ -8,6 +8,7 @@
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/controls/SegmentedButton.h"
 #include "ui/grid/RosterHeaderListBox.h"
+#include "ui/pages/import/ImportStepCheckBox.h"
 #include "ui/pages/rosters/cc_Rosters.h"
 
 #include <QHeaderView>
@@ -87,6 +88,18 @@ QStringList CutTexts(QWidget* page) {
     return cut;
 }
 
+void TickEveryStep(QWidget* page) {
+    for (bool ticked = true; ticked;) {
+        ticked = false;
+        for (ImportStepCheckBox* step : page->findChildren<ImportStepCheckBox*>()) {
+            if (step->isVisibleTo(page) && !step->isChecked()) {
+                step->click();
+                ticked = true;
+            }
+        }
+    }
+}
+
 } // namespace
 
 class TestPagesFitText : public QObject {
@@ -118,9 +131,11 @@ private slots:
             QCOMPARE(page->size(), QSize(1100, page->height()));
             const QString name = page->objectName();
             check(page, name);
+            // The import tabs with every step ticked, so that their lists and counts show.
             for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
-                for (int tab = 1; tab < tabs->count(); ++tab) {
+                for (int tab = 0; tab < tabs->count(); ++tab) {
                     tabs->setCurrentIndex(tab);
+                    TickEveryStep(page);
                     check(page, name + QStringLiteral(" tab ") + tabs->tabText(tab));
                 }
             }
