@@ -35,7 +35,7 @@ ValidationReport ValidateRoster() {
             if (!shift.IsActiveOnDate(date))
                 continue;
             const QString name = shift.Name();
-            const qint64 regID = slot.Value(QStringLiteral("AllocatedReg")).IntegerValue();
+            const qint64 regID = AllocatedRegID(slot);
             if (regID <= 0) {
                 report.Lines << dateText + QLatin1Char(' ') + name + QStringLiteral(" shift unallocated");
                 continue;
