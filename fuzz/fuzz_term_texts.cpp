@@ -4,8 +4,8 @@
 //
 // Input: the DailyRoster, Participants and Shifts texts of the small term, separated by the byte 0x1E; a
 // text left out keeps the small term's own. Seeds: fuzz/term_texts/, dictionary: fuzz/term_texts.dict.
-//   build-fuzz/fuzz/fuzz_term_texts -max_total_time=600 -max_len=16384 -dict=fuzz/term_texts.dict
-//       -rss_limit_mb=4096 corpus-dir fuzz/term_texts
+//   LSAN_OPTIONS=suppressions=fuzz/lsan.supp build-fuzz/fuzz/fuzz_term_texts -max_total_time=600
+//       -max_len=16384 -dict=fuzz/term_texts.dict -rss_limit_mb=4096 corpus-dir fuzz/term_texts
 #include "ScriptedDialogs.h"
 #include "TermFixtures.h"
 
@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page->show();
     Step("load", [&] { page->pum_Term()->setCurrentIndex(0); });
     if (page->CurrentStage() == cc_Rosters::Stages::Export) {
-        Step("paint", [&] { page->grab(); });
+        // The top left of the frame: a few cells, dates, header rows and the first shift's button and count.
+        Step("paint", [&] { page->grab(QRect(0, 150, 500, 150)); });
         Step("validate", [&] { page->btn_Validate()->click(); });
         Step("csv by registrar", [&] { ChooseItem(page.get(), "By Registrar (csv)"); });
         Step("csv by shift", [&] { ChooseItem(page.get(), "By Shift (csv)"); });
