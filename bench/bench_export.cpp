@@ -1,5 +1,7 @@
 // The roster exports of the large generated term: the one-page PDF (drawn and finished in memory) and the
-// two CSV texts.
+// two CSV texts from the page's texts; and each export as the user waits for it, from the menu item to the
+// file written (the save dialog answered at once, the viewer not started).
+#include "ScriptedDialogs.h"
 #include "TermFixtures.h"
 #include "core/base/Global.h"
 #include "core/export/PDFCreation.h"
@@ -10,7 +12,13 @@
 #include "core/model/ReferenceData.h"
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"
+#include "core/platform/DefaultApplication.h"
+#include "ui/controls/ProgramPopupMenu.h"
+#include "ui/pages/rosters/cc_Rosters.h"
 
+#include <QAction>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -105,5 +113,44 @@ void BM_ExportCSVByShiftLargeTerm(benchmark::State& state) {
         benchmark::DoNotOptimize(RosterCSV::ByShift().toUtf8());
 }
 BENCHMARK(BM_ExportCSVByShiftLargeTerm)->Unit(benchmark::kMillisecond);
+
+// The export menu's item on the Rosters page showing the large term, writing into a fresh folder.
+void ExportFromPage(benchmark::State& state, const QString& itemText) {
+    if (!Module_Global::HasActiveApp())
+        Module_Global::SetActiveApp({QString(), QString(), QStringLiteral("Plenmoor"), QString()});
+    TermFixtures::BuildLargeTermDocument();
+    const auto previousOpener = DefaultApplication::SetOpener([](const QString&) { return true; });
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("roster.out"));
+    cc_Rosters page;
+    page.resize(1400, 860);
+    page.show();
+    page.pum_Term()->setCurrentIndex(0);
+    ScriptedDialogsGuard dialogs;
+    QAction item(itemText);
+    for (auto _ : state) {
+        dialogs->NextFile(path);
+        page.btn_Action_MenuSelected(&item);
+    }
+    if (!dialogs->Texts().isEmpty())
+        state.SkipWithError(qPrintable(dialogs->Texts().constFirst()));
+    state.counters["bytes"] = double(QFileInfo(path).size());
+    DefaultApplication::SetOpener(previousOpener);
+}
+
+void BM_ExportPDFFromPage(benchmark::State& state) {
+    ExportFromPage(state, QStringLiteral("By Registrar (pdf)"));
+}
+BENCHMARK(BM_ExportPDFFromPage)->Unit(benchmark::kMillisecond);
+
+void BM_ExportCSVByRegistrarFromPage(benchmark::State& state) {
+    ExportFromPage(state, QStringLiteral("By Registrar (csv)"));
+}
+BENCHMARK(BM_ExportCSVByRegistrarFromPage)->Unit(benchmark::kMillisecond);
+
+void BM_ExportCSVByShiftFromPage(benchmark::State& state) {
+    ExportFromPage(state, QStringLiteral("By Shift (csv)"));
+}
+BENCHMARK(BM_ExportCSVByShiftFromPage)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Plenmoor need.
-# Asks dpkg first so that a prepared machine pays nothing.
+# Asks dpkg first so that a prepared machine pays nothing: no apt command runs when all is installed,
+# so every name below must be a real package (not a name that another package only provides).
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev nlohmann-json3-dev libssl-dev
+    libhunspell-dev hunspell-en-au hunspell-en-gb hunspell-en-us
     libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth imagemagick unzip zip clang-format poppler-utils git
 )
 
+installed() {
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = "installed" ]
+}
+
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg -s "$p" >/dev/null 2>&1; then
-        missing+=("$p")
-    fi
+    installed "$p" || missing+=("$p")
 done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
@@ -27,3 +31,6 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+for p in "${missing[@]}"; do
+    installed "$p" || { echo "install-deps: $p is still not installed" >&2; exit 1; }
+done

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
     connect(&mServer, &QTcpServer::newConnection, this, &LoopbackHttpServer::OnConnection);
@@ -122,15 +123,31 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const Request& request) {
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (reply.announceLength)
+            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         for (const auto& header : reply.headers)
             out += header.first + ": " + header.second + "\r\n";
         out += "Connection: close\r\n\r\n";
         // An answer to HEAD carries the headers of a GET but never a body.
-        if (!headOnly)
-            out += reply.body;
+        if (headOnly || reply.trickleMs <= 0) {
+            if (!headOnly)
+                out += reply.body;
+            target->write(out);
+            target->disconnectFromHost();
+            return;
+        }
         target->write(out);
-        target->disconnectFromHost();
+        auto* pieces = new QTimer(target.data());
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(pieces, &QTimer::timeout, target.data(), [target, pieces, sent, reply] {
+            target->write(reply.body.mid(*sent, reply.trickleBytes));
+            *sent += reply.trickleBytes;
+            if (*sent >= reply.body.size()) {
+                pieces->stop();
+                target->disconnectFromHost();
+            }
+        });
+        pieces->start(reply.trickleMs);
     };
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);

@@ -20,8 +20,13 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         QList<QPair<QByteArray, QByteArray>> headers;
-        // Milliseconds before the answer is sent; the body is sent in one piece.
+        // Milliseconds before the answer is sent.
         int delayMs = 0;
+        // Above 0: after the headers, the body goes out trickleBytes at a time, one piece every trickleMs.
+        int trickleMs = 0;
+        int trickleBytes = 1;
+        // Without a Content-Length the body ends only when the connection closes.
+        bool announceLength = true;
         // Close the connection without any answer.
         bool dropConnection = false;
     };

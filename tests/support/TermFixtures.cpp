@@ -202,31 +202,24 @@ bool Runs(qint64 type, const QDate& day, const QSet<QString>& holidays) {
     }
 }
 
-} // namespace
+const char* const kLeaveNames[] = {"Annual Leave", "Study Leave", "ADO", "Exam Leave", "Conference", "RDO"};
 
-LargeTermInfo BuildLargeTermDocument() {
-    LargeTermInfo info;
-    info.firstDay = QDate(2024, 1, 29);
-    info.days = 182;
-    info.registrars = 60;
-    info.shifts = 15;
-    info.leaveRows = 200;
-    const QDate lastDay = info.firstDay.addDays(info.days - 1);
-    const char* leaveNames[] = {"Annual Leave", "Study Leave", "ADO", "Exam Leave", "Conference", "RDO"};
-    const QStringList holidayDates = {QStringLiteral("2024-01-26"), QStringLiteral("2024-03-29"),
-                                      QStringLiteral("2024-04-01"), QStringLiteral("2024-04-25"),
-                                      QStringLiteral("2024-06-10")};
+// Registrar r is at level (r - 1) % 5 + 1.
+qint64 LevelOf(qint64 regID) {
+    return (regID - 1) % 5 + 1;
+}
 
-    SQLiteDatabase& db = Fixtures::NewDocument();
-    Transaction batch(db);
-    Sequence random;
-
-    for (int r = 1; r <= info.registrars; ++r) {
+void InsertRegistrars(SQLiteDatabase& db, int count) {
+    for (int r = 1; r <= count; ++r) {
         db.ExecuteSQL(QStringLiteral("INSERT INTO Registrars VALUES (?, ?, ?, ?, ?, ?, NULL)"),
                       {r, QStringLiteral("Surname%1").arg(r, 2, 10, QLatin1Char('0')),
-                       QStringLiteral("Given%1").arg(r), QStringLiteral("R%1").arg(r), (r - 1) % 5 + 1,
+                       QStringLiteral("Given%1").arg(r), QStringLiteral("R%1").arg(r), LevelOf(r),
                        r % 3 == 0 ? "mid" : "start"});
     }
+}
+
+// The shift rows as a term keeps them.
+VariantArray InsertShiftsAndRules(SQLiteDatabase& db) {
     VariantArray shiftRows;
     for (const LargeShift& s : kLargeShifts) {
         db.ExecuteSQL(
@@ -253,32 +246,53 @@ LargeTermInfo BuildLargeTermDocument() {
                        "('AllowTogether', '{\"Shift1\":15,\"Shift2\":6}'),"
                        "('EquivalentShifts', '{\"Shift1\":1,\"Shift2\":2,\"Shift3\":3}')"),
     });
+    return shiftRows;
+}
+
+QSet<QString> InsertHolidays(SQLiteDatabase& db) {
+    const QStringList dates = {QStringLiteral("2024-01-26"), QStringLiteral("2024-03-29"),
+                               QStringLiteral("2024-04-01"), QStringLiteral("2024-04-25"),
+                               QStringLiteral("2024-06-10")};
     QSet<QString> holidays;
-    for (const QString& date : holidayDates) {
+    for (const QString& date : dates) {
         db.ExecuteSQL(QStringLiteral("INSERT INTO PublicHolidays (SQLDate, Name) VALUES (?, ?)"),
                       {date, QStringLiteral("Holiday ") + date});
         holidays.insert(date);
     }
+    return holidays;
+}
 
-    // Leave, some of it reaching over the term's ends; the days each registrar is away.
-    QHash<qint64, QSet<qint64>> away;
-    for (int i = 0; i < info.leaveRows; ++i) {
-        const qint64 reg = 1 + random.Next(static_cast<quint32>(info.registrars));
-        const QDate start = info.firstDay.addDays(static_cast<qint64>(random.Next(200)) - 10);
+// Registrar to the Julian day numbers on which he or she is away.
+using AwayDays = QHash<qint64, QSet<qint64>>;
+
+// Leave rows of random registrars starting within [first - 10, first - 10 + spread) days, some of them
+// reaching over a term's ends.
+void InsertLeave(SQLiteDatabase& db, Sequence& random, int rows, int registrars, const QDate& first,
+                 int spread, AwayDays& away) {
+    for (int i = 0; i < rows; ++i) {
+        const qint64 reg = 1 + random.Next(static_cast<quint32>(registrars));
+        const QDate start =
+            first.addDays(static_cast<qint64>(random.Next(static_cast<quint32>(spread))) - 10);
         const QDate end = start.addDays(random.Next(10));
         db.ExecuteSQL(
             QStringLiteral("INSERT INTO Leave (Reg_fID, Type, StartSQLDate, EndSQLDate) VALUES (?, ?, ?, ?)"),
-            {reg, leaveNames[random.Next(6)], Module_Global::SQLDate(start), Module_Global::SQLDate(end)});
+            {reg, kLeaveNames[random.Next(6)], Module_Global::SQLDate(start), Module_Global::SQLDate(end)});
         for (QDate d = start; d <= end; d = d.addDays(1))
             away[reg].insert(d.toJulianDay());
     }
+}
 
-    // Two "OFF" days per registrar on days without leave.
+// Sets up a term with the registrars firstReg .. firstReg + count - 1: two "OFF" days each on days without
+// leave, and every second slot of a running shift held by the next registrar who is free that day and may
+// take it.
+void RosterTerm(SQLiteDatabase& db, LargeTermInfo& info, qint64 year, qint64 termNo, qint64 firstReg,
+                const VariantArray& shiftRows, const QSet<QString>& holidays, AwayDays away) {
+    const QDate lastDay = info.firstDay.addDays(info.days - 1);
     VariantArray participants;
-    for (int r = 1; r <= info.registrars; ++r) {
+    for (qint64 r = firstReg; r < firstReg + info.registrars; ++r) {
         Dictionary termLeave;
         for (int k = 0; k < 2; ++k) {
-            const QDate day = info.firstDay.addDays((r * 7 + k * 61) % info.days);
+            const QDate day = info.firstDay.addDays(((r - firstReg + 1) * 7 + k * 61) % info.days);
             if (away[r].contains(day.toJulianDay()))
                 continue;
             termLeave.Set(Module_Global::SQLDate(day), "OFF");
@@ -289,7 +303,7 @@ LargeTermInfo BuildLargeTermDocument() {
         participant.Set(QStringLiteral("LastName"),
                         QStringLiteral("Surname%1").arg(r, 2, 10, QLatin1Char('0')));
         participant.Set(QStringLiteral("FirstName"), QStringLiteral("Given%1").arg(r));
-        participant.Set(QStringLiteral("Level"), (r - 1) % 5 + 1);
+        participant.Set(QStringLiteral("Level"), LevelOf(r));
         participant.Set(QStringLiteral("Transition"), r % 3 == 0 ? "mid" : "start");
         participant.Set(QStringLiteral("Notes"), "");
         participant.Set(QStringLiteral("Reg_ID"), r);
@@ -297,7 +311,6 @@ LargeTermInfo BuildLargeTermDocument() {
         participants.Append(participant);
     }
 
-    // Every second slot of a running shift gets the next registrar who is free that day and may take it.
     Dictionary dailyRoster;
     int next = 0;
     for (int n = 0; n < info.days; ++n) {
@@ -309,9 +322,9 @@ LargeTermInfo BuildLargeTermDocument() {
             Variant holder;
             if ((n + k) % 2 == 0 && Runs(shift.type, day, holidays)) {
                 for (int tries = 0; tries < info.registrars; ++tries) {
-                    const qint64 reg = next % info.registrars + 1;
+                    const qint64 reg = firstReg + next % info.registrars;
                     ++next;
-                    const qint64 levelBit = qint64(1) << ((reg - 1) % 5);
+                    const qint64 levelBit = qint64(1) << (LevelOf(reg) - 1);
                     if (busy.contains(reg) || away[reg].contains(day.toJulianDay()) ||
                         (shift.participants & levelBit) == 0)
                         continue;
@@ -329,12 +342,73 @@ LargeTermInfo BuildLargeTermDocument() {
         dailyRoster.Set(Module_Global::SQLDate(day), daySlots);
     }
 
-    db.ExecuteSQL(QStringLiteral("INSERT INTO Terms VALUES (?, 2024, 1, ?, ?, ?, ?, NULL, ?)"),
-                  {info.termID, Module_Global::SQLDate(info.firstDay), Module_Global::SQLDate(lastDay),
-                   Json::Generate(participants), Json::Generate(shiftRows), Json::Generate(dailyRoster)});
+    db.ExecuteSQL(QStringLiteral("INSERT INTO Terms VALUES (?, ?, ?, ?, ?, ?, ?, NULL, ?)"),
+                  {info.termID, year, termNo, Module_Global::SQLDate(info.firstDay),
+                   Module_Global::SQLDate(lastDay), Json::Generate(participants), Json::Generate(shiftRows),
+                   Json::Generate(dailyRoster)});
+}
+
+} // namespace
+
+LargeTermInfo BuildLargeTermDocument(int days) {
+    LargeTermInfo info;
+    info.firstDay = QDate(2024, 1, 29);
+    info.days = days;
+    info.registrars = 60;
+    info.shifts = 15;
+    info.leaveRows = 200;
+
+    SQLiteDatabase& db = Fixtures::NewDocument();
+    Transaction batch(db);
+    Sequence random;
+    InsertRegistrars(db, info.registrars);
+    const VariantArray shiftRows = InsertShiftsAndRules(db);
+    const QSet<QString> holidays = InsertHolidays(db);
+    AwayDays away;
+    InsertLeave(db, random, info.leaveRows, info.registrars, info.firstDay, 200, away);
+    RosterTerm(db, info, 2024, 1, 1, shiftRows, holidays, away);
     batch.Commit();
     Module_Database::SetChanged(false);
     return info;
+}
+
+LargeDocumentInfo BuildLargeDocument() {
+    LargeDocumentInfo document;
+    SQLiteDatabase& db = Fixtures::NewDocument();
+    Transaction batch(db);
+    Sequence random;
+    InsertRegistrars(db, document.registrars);
+    const VariantArray shiftRows = InsertShiftsAndRules(db);
+    const QSet<QString> holidays = InsertHolidays(db);
+    // Forty consecutive half-year terms from 2010 on; leave spread over all of them.
+    const QDate first(2010, 1, 4);
+    constexpr int kTermDays = 182;
+    AwayDays away;
+    InsertLeave(db, random, document.leaveRows, document.registrars, first, document.terms * kTermDays, away);
+    for (int t = 0; t < document.terms; ++t) {
+        LargeTermInfo info;
+        info.termID = t + 1;
+        info.firstDay = first.addDays(static_cast<qint64>(t) * kTermDays);
+        info.days = kTermDays;
+        info.registrars = 60;
+        info.shifts = 15;
+        const qint64 year = info.firstDay.year();
+        const qint64 termNo = t % 2 + 1;
+        if (t % 8 == 5) {
+            // A different group of sixty registrars for each rostered term.
+            RosterTerm(db, info, year, termNo, 1 + static_cast<qint64>(t) * 50, shiftRows, holidays, away);
+            document.rosteredTermIDs.push_back(info.termID);
+            document.rosteredTerm = info;
+        } else {
+            db.ExecuteSQL(QStringLiteral("INSERT INTO Terms (Term_ID, Year, TermNo, StartDate, EndDate) "
+                                         "VALUES (?, ?, ?, ?, ?)"),
+                          {info.termID, year, termNo, Module_Global::SQLDate(info.firstDay),
+                           Module_Global::SQLDate(info.firstDay.addDays(kTermDays - 1))});
+        }
+    }
+    batch.Commit();
+    Module_Database::SetChanged(false);
+    return document;
 }
 
 // ---- Write counting and failing writes

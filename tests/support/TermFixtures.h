@@ -62,9 +62,22 @@ struct LargeTermInfo {
     int assignedSlots = 0;
     int offDays = 0;
 };
-// A new open document with a generated term of 182 days, 60 registrars, 15 shifts, 200 leave rows, a
-// roster with every second slot of a running shift filled, and some "OFF" days; Changed is false.
-LargeTermInfo BuildLargeTermDocument();
+// A new open document with a generated term of 182 days (or as many as given), 60 registrars, 15 shifts,
+// 200 leave rows, a roster with every second slot of a running shift filled, and some "OFF" days; Changed
+// is false.
+LargeTermInfo BuildLargeTermDocument(int days = 182);
+
+struct LargeDocumentInfo {
+    int registrars = 2000;
+    int leaveRows = 10000;
+    int terms = 40;
+    // Terms set up like the large term (182 days, 60 participants, 15 shifts), each with its own
+    // participants; the others have no roster.
+    std::vector<qint64> rosteredTermIDs;
+    LargeTermInfo rosteredTerm; // the last of them
+};
+// A new open document of that size; Changed is false.
+LargeDocumentInfo BuildLargeDocument();
 
 // Loads the term into the Roster module and files every stored holder into the registrar-days, as the
 // grid's fill does, without writing to the document.

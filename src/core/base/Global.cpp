@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 #include <cmath>
 #include <optional>
@@ -101,6 +102,15 @@ bool IsValidJSON(const QString& text) {
     } catch (const JSONException&) {
         return false;
     }
+}
+
+std::optional<QString> Utf8Text(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 Variant GetValue(const Dictionary& dictionary, const Variant& firstKey, const Variant& secondKey) {

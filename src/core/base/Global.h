@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -72,6 +73,9 @@ QString EncodeCSV(const QString& value);
 // its value.
 QString ParameterStringify(const QStringList& names, const QStringList& values);
 bool IsValidJSON(const QString& text);
+// The bytes as text when they are valid UTF-8, every byte kept (a leading byte-order mark too); none when a
+// byte sequence is not UTF-8, so that a text checked is always the text read.
+std::optional<QString> Utf8Text(const QByteArray& bytes);
 // dictionary(first)(second). Throws KeyNotFoundException, NilObjectException or TypeMismatchException.
 Variant GetValue(const Dictionary& dictionary, const Variant& firstKey, const Variant& secondKey);
 void AppendArray(std::vector<qint64>& target, const std::vector<qint64>& source);

@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 
 PDFGraphics::PDFGraphics(QPainter& painter)
     : mPainter(painter), mDevice(painter.device()), mWidth(mDevice->width()), mHeight(mDevice->height()) {}
@@ -41,6 +42,8 @@ const QFont& PDFGraphics::CurrentFont() {
         mFont.setBold(mBold);
         mFont.setItalic(mItalic);
         mMetrics.emplace(mFont, mDevice);
+        mWidths.clear();
+        mBounds.clear();
         mFontDirty = false;
     }
     return mFont;
@@ -60,7 +63,19 @@ double PDFGraphics::FontAscent() {
 }
 
 double PDFGraphics::TextWidth(const QString& text) {
-    return Metrics().horizontalAdvance(text);
+    const QFontMetricsF& metrics = Metrics();
+    auto found = mWidths.constFind(text);
+    if (found == mWidths.cend())
+        found = mWidths.insert(text, metrics.horizontalAdvance(text));
+    return *found;
+}
+
+QRectF PDFGraphics::TextBounds(const QString& text) {
+    const QFontMetricsF& metrics = Metrics();
+    auto found = mBounds.constFind(text);
+    if (found == mBounds.cend())
+        found = mBounds.insert(text, metrics.boundingRect(text));
+    return *found;
 }
 
 void PDFGraphics::DrawText(const QString& text, double x, double y) {
@@ -94,7 +109,15 @@ void PDFGraphics::SaveState() {
 }
 
 void PDFGraphics::ClipToRectangle(double x, double y, double width, double height) {
-    mPainter.setClipRect(QRectF(x, y, width, height), Qt::IntersectClip);
+    ClipToRectangles({QRectF(x, y, width, height)});
+}
+
+void PDFGraphics::ClipToRectangles(const std::vector<QRectF>& rectangles) {
+    QPainterPath path;
+    for (const QRectF& rectangle : rectangles)
+        path.addRect(rectangle);
+    // Intersecting with no clip at all would still cost the writer a path intersection.
+    mPainter.setClipPath(path, mPainter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void PDFGraphics::RestoreState() {

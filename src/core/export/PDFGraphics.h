@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLineF>
+#include <QRectF>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -40,6 +42,8 @@ public:
     double TextHeight();
     double FontAscent();
     double TextWidth(const QString& text);
+    // At least the area the text's glyphs cover when drawn with its baseline origin at (0, 0).
+    QRectF TextBounds(const QString& text);
 
     // Text on one line with its baseline at y.
     void DrawText(const QString& text, double x, double y);
@@ -50,6 +54,8 @@ public:
     // The clip only; the settings above are not part of the saved state.
     void SaveState();
     void ClipToRectangle(double x, double y, double width, double height);
+    // To the union of the rectangles.
+    void ClipToRectangles(const std::vector<QRectF>& rectangles);
     void RestoreState();
 
     // The installed family that stands for a font name: Helvetica and Courier come from the Liberation
@@ -76,4 +82,7 @@ private:
     bool mFontDirty = true;
     QFont mFont;
     std::optional<QFontMetricsF> mMetrics;
+    // Measures of texts in the current font: a table repeats the same few texts in many cells.
+    QHash<QString, double> mWidths;
+    QHash<QString, QRectF> mBounds;
 };

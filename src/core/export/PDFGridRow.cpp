@@ -4,6 +4,7 @@
 
 #include <QLineF>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace Module_PDFCreation {
@@ -15,36 +16,187 @@ constexpr double kTextInset = 2;
 // The money sign ends this far right of the cell's left edge.
 constexpr double kSignEnd = 15;
 
-// The cell's border lines: top, left, the right one for the last cell, the bottom one when asked.
-void AddBorders(std::vector<QLineF>& lines, double cx, double y, const GridRowSettings& row, double width,
-                bool last) {
-    lines.emplace_back(cx, y, cx + width, y);
+// The row's border lines: each cell's left line and the last cell's right line, and the top line (and the
+// bottom one when asked) over all cells as one line, which covers what the cells' pieces of it cover.
+void AddBorders(std::vector<QLineF>& lines, double x, double y, const GridRowSettings& row,
+                const std::vector<GridCellSettings>& cells) {
+    double cx = x;
+    for (const GridCellSettings& cell : cells) {
+        lines.emplace_back(cx, y, cx, y + row.RowHeight);
+        cx += cell.Width;
+    }
+    if (cells.empty())
+        return;
     lines.emplace_back(cx, y, cx, y + row.RowHeight);
-    if (last)
-        lines.emplace_back(cx + width, y, cx + width, y + row.RowHeight);
+    lines.emplace_back(x, y, cx, y);
     if (row.DrawBottomBorder)
-        lines.emplace_back(cx, y + row.RowHeight, cx + width, y + row.RowHeight);
+        lines.emplace_back(x, y + row.RowHeight, cx, y + row.RowHeight);
 }
 
-void DrawCellText(PDFGraphics& g, double cx, double y, double rowHeight, const GridCellSettings& cell,
-                  const QString& text) {
-    const double h = g.TextHeight();
-    const double a = g.FontAscent();
-    g.SaveState();
-    g.ClipToRectangle(cx, y, cell.Width, rowHeight);
-    const double baseline = y + rowHeight / 2 - (h / 2 - a);
+// What a cell draws of its text and money sign, and where, in the cell's text settings.
+struct CellInk {
+    QString text;
+    std::optional<double> textX; // none: the alignment draws no text
+    QString sign;                // a money cell's "$" or "-$"
+    double signX = 0;
+    double baseline = 0;
+};
+
+CellInk PlaceCellText(PDFGraphics& g, double cx, double y, double rowHeight, const GridCellSettings& cell,
+                      const QString& text) {
+    CellInk ink;
+    ink.text = text;
+    ink.baseline = y + rowHeight / 2 - (g.TextHeight() / 2 - g.FontAscent());
     const QString alignment = cell.TextAlignment.toLower();
     if (alignment == QLatin1String("left"))
-        g.DrawText(text, cx + kTextInset, baseline);
+        ink.textX = cx + kTextInset;
     else if (alignment == QLatin1String("right"))
-        g.DrawText(text, cx + cell.Width - (g.TextWidth(text) + kTextInset), baseline);
+        ink.textX = cx + cell.Width - (g.TextWidth(text) + kTextInset);
     else if (alignment == QLatin1String("center"))
-        g.DrawText(text, cx + (cell.Width - g.TextWidth(text)) / 2, baseline);
+        ink.textX = cx + (cell.Width - g.TextWidth(text)) / 2;
     if (cell.CurrencyType) {
-        const QString sign = cell.CellValue.DoubleValue() < 0 ? QStringLiteral("-$") : QStringLiteral("$");
-        g.DrawText(sign, cx + kSignEnd - g.TextWidth(sign), baseline);
+        ink.sign = cell.CellValue.DoubleValue() < 0 ? QStringLiteral("-$") : QStringLiteral("$");
+        ink.signX = cx + kSignEnd - g.TextWidth(ink.sign);
     }
-    g.RestoreState();
+    return ink;
+}
+
+// The area the cell's glyphs may cover; empty when it draws nothing.
+QRectF InkArea(PDFGraphics& g, const CellInk& ink) {
+    QRectF area;
+    if (ink.textX && !ink.text.isEmpty())
+        area = g.TextBounds(ink.text).translated(*ink.textX, ink.baseline);
+    if (!ink.sign.isEmpty())
+        area |= g.TextBounds(ink.sign).translated(ink.signX, ink.baseline);
+    return area;
+}
+
+void DrawInk(PDFGraphics& g, const CellInk& ink) {
+    if (ink.textX)
+        g.DrawText(ink.text, *ink.textX, ink.baseline);
+    if (!ink.sign.isEmpty())
+        g.DrawText(ink.sign, ink.signX, ink.baseline);
+}
+
+void UseTextSettings(PDFGraphics& g, const GridCellSettings& cell, const QString& rowFontName) {
+    g.SetFontSize(cell.FontSize);
+    g.SetDrawingColor(cell.TextColor);
+    g.SetFontName(cell.CurrencyType ? QStringLiteral("courier") : cell.FontName.value_or(rowFontName));
+    g.SetBold(cell.TextBold);
+    g.SetItalic(cell.TextItalic);
+}
+
+// A cell's text, and the cells (first to last) that its glyphs reach.
+struct PlacedText {
+    CellInk ink;
+    std::size_t cell = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool inside = true; // no glyph outside its own cell
+};
+
+// The row's texts, drawn left to right (readers take their reading order from it). A run of texts of
+// which none reaches into another's cell shares one clip, the union of their cells: it cuts each text
+// exactly where a clip to its own cell would. A run of texts that all stay inside their cells needs none.
+class RowTexts {
+public:
+    RowTexts(double x, double y, double rowHeight, const std::vector<GridCellSettings>& cells,
+             const QString& rowFontName)
+        : mY(y), mRowHeight(rowHeight), mCells(cells), mRowFontName(rowFontName), mReached(cells.size()) {
+        mLeft.reserve(cells.size() + 1);
+        mLeft.push_back(x);
+        for (const GridCellSettings& cell : cells)
+            mLeft.push_back(mLeft.back() + cell.Width);
+    }
+
+    double CellLeft(std::size_t i) const { return mLeft[i]; }
+
+    void Add(PDFGraphics& g, std::size_t i, const CellInk& ink) {
+        const QRectF area = InkArea(g, ink);
+        PlacedText text{ink, i, i, i, area.isEmpty() || CellRect(i).contains(area)};
+        if (!text.inside) {
+            for (std::size_t j = 0; j < mCells.size(); ++j) {
+                const QRectF cell = CellRect(j);
+                if (cell.left() < area.right() && cell.right() > area.left()) {
+                    text.first = std::min(text.first, j);
+                    text.last = std::max(text.last, j);
+                }
+            }
+        }
+        if (!Fits(text))
+            DrawRun(g);
+        std::fill(mReached.begin() + std::ptrdiff_t(text.first),
+                  mReached.begin() + std::ptrdiff_t(text.last) + 1, true);
+        mRun.push_back(text);
+    }
+
+    // Draws what is left; the graphics then has the text settings of the row's last cell.
+    void Finish(PDFGraphics& g) {
+        DrawRun(g);
+        if (!mCells.empty())
+            UseTextSettings(g, mCells.back(), mRowFontName);
+    }
+
+private:
+    QRectF CellRect(std::size_t i) const {
+        return QRectF(QPointF(mLeft[i], mY), QPointF(mLeft[i + 1], mY + mRowHeight)).normalized();
+    }
+
+    bool Fits(const PlacedText& text) const {
+        if (mReached[text.cell])
+            return false;
+        return std::none_of(mRun.begin(), mRun.end(), [&text](const PlacedText& member) {
+            return member.cell >= text.first && member.cell <= text.last;
+        });
+    }
+
+    void DrawRun(PDFGraphics& g) {
+        const bool clipped =
+            std::any_of(mRun.begin(), mRun.end(), [](const PlacedText& t) { return !t.inside; });
+        if (clipped) {
+            // Neighbouring cells make one rectangle.
+            std::vector<QRectF> clip;
+            for (std::size_t i = 0; i < mRun.size(); ++i) {
+                if (i > 0 && mRun[i].cell == mRun[i - 1].cell + 1)
+                    clip.back() |= CellRect(mRun[i].cell);
+                else
+                    clip.push_back(CellRect(mRun[i].cell));
+            }
+            g.SaveState();
+            g.ClipToRectangles(clip);
+        }
+        for (const PlacedText& text : mRun) {
+            UseTextSettings(g, mCells[text.cell], mRowFontName);
+            DrawInk(g, text.ink);
+        }
+        if (clipped)
+            g.RestoreState();
+        mRun.clear();
+        std::fill(mReached.begin(), mReached.end(), false);
+    }
+
+    double mY;
+    double mRowHeight;
+    const std::vector<GridCellSettings>& mCells;
+    QString mRowFontName;
+    std::vector<double> mLeft;
+    std::vector<PlacedText> mRun;
+    std::vector<bool> mReached; // the cells that the run's texts reach
+};
+
+// Cells of one colour side by side are filled as one rectangle.
+void FillCells(PDFGraphics& g, double x, double y, const GridRowSettings& row,
+               const std::vector<GridCellSettings>& cells) {
+    double runStart = x;
+    double cx = x;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cx += cells[i].Width;
+        if (i + 1 == cells.size() || cells[i + 1].BackgroundColor != cells[i].BackgroundColor) {
+            g.SetDrawingColor(cells[i].BackgroundColor);
+            g.FillRectangle(runStart, y + row.BorderWidth, cx - runStart, row.RowHeight);
+            runStart = cx;
+        }
+    }
 }
 
 } // namespace
@@ -57,28 +209,24 @@ QString MoneyFigures(double value) {
 void AddGridRow(PDFGraphics& g, double& x, double& y, const GridRowSettings& row,
                 const std::vector<GridCellSettings>& cells) {
     const QString fontName = g.FontName();
-    // A row's lines go out as one path after its cells: they never overlap a fill, and one stroke per row
-    // keeps the page small enough to write quickly.
-    std::vector<QLineF> borders;
-    double cx = x;
+    // Fills first, then the texts, then the lines: no text reaches out of its cell and the lines lie on
+    // the cells' edges, so this order paints what cell after cell would, with far fewer state changes.
+    FillCells(g, x, y, row, cells);
+    RowTexts texts(x, y, row.RowHeight, cells, fontName);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const GridCellSettings& cell = cells[i];
         const QString text =
             cell.CurrencyType ? MoneyFigures(cell.CellValue.DoubleValue()) : cell.CellValue.StringValue();
-        g.SetDrawingColor(cell.BackgroundColor);
-        g.FillRectangle(cx, y + row.BorderWidth, cell.Width, row.RowHeight);
-        if (row.DrawBorder)
-            AddBorders(borders, cx, y, row, cell.Width, i + 1 == cells.size());
-        g.SetFontSize(cell.FontSize);
-        g.SetDrawingColor(cell.TextColor);
-        g.SetFontName(cell.CurrencyType ? QStringLiteral("courier") : cell.FontName.value_or(fontName));
-        g.SetBold(cell.TextBold);
-        g.SetItalic(cell.TextItalic);
+        UseTextSettings(g, cell, fontName);
         if (!text.isEmpty() || cell.CurrencyType)
-            DrawCellText(g, cx, y, row.RowHeight, cell, text);
-        cx += cell.Width;
+            texts.Add(g, i, PlaceCellText(g, texts.CellLeft(i), y, row.RowHeight, cell, text));
     }
-    if (!borders.empty()) {
+    texts.Finish(g);
+    // A row's lines go out as one path after its cells: they never overlap a fill, and one stroke per row
+    // keeps the page small enough to write quickly.
+    if (row.DrawBorder && !cells.empty()) {
+        std::vector<QLineF> borders;
+        AddBorders(borders, x, y, row, cells);
         const QColor textColor = g.DrawingColor();
         g.SetLineCap(Qt::SquareCap);
         g.SetDrawingColor(row.BorderColor);

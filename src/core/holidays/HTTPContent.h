@@ -18,6 +18,8 @@ public:
 
     // The body as received; it is read as UTF-8 but its bytes are never converted.
     QByteArray Content;
+    // Received only: the body passed the size limit and was dropped; Content stays empty.
+    bool ContentTooLarge = false;
     qint64 ErrorCode = 0;
     QString ErrorMessage;
     qint64 HTTPStatus = 0;

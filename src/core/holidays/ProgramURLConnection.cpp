@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <utility>
 
 namespace {
 
@@ -13,7 +14,10 @@ QVariant StatusOf(QNetworkReply* reply) {
 } // namespace
 
 ProgramURLConnection::ProgramURLConnection(QObject* parent)
-    : QObject(parent), mManager(new QNetworkAccessManager(this)) {}
+    : QObject(parent), mManager(new QNetworkAccessManager(this)) {
+    mDeadline.setSingleShot(true);
+    connect(&mDeadline, &QTimer::timeout, this, &ProgramURLConnection::DeadlinePassed);
+}
 
 ProgramURLConnection::~ProgramURLConnection() {
     Disconnect();
@@ -27,22 +31,23 @@ void ProgramURLConnection::SetRequestContent(const QByteArray& body, const QStri
 void ProgramURLConnection::Send(const QString& method, const QUrl& url, int timeoutSeconds) {
     Disconnect();
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutSeconds * 1000);
     if (!mMimeType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, mMimeType);
     QNetworkReply* reply = mManager->sendCustomRequest(request, method.toUpper().toLatin1(), mBody);
     mReply = reply;
+    mTimeoutSeconds = timeoutSeconds;
+    if (timeoutSeconds > 0)
+        mDeadline.start(timeoutSeconds * 1000);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finished(reply); });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const QVariant status = StatusOf(reply);
-        if (status.isValid())
-            emit PostHeadersReceived(reply->url().toString(), status.toLongLong());
-    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { HeadersArrived(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { BodyArrived(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this, &ProgramURLConnection::PostReceivingProgressed);
     connect(reply, &QNetworkReply::uploadProgress, this, &ProgramURLConnection::PostSendingProgressed);
 }
 
 void ProgramURLConnection::Disconnect() {
+    mDeadline.stop();
+    mReceived.clear();
     QNetworkReply* reply = mReply.data();
     mReply.clear();
     if (!reply)
@@ -53,17 +58,59 @@ void ProgramURLConnection::Disconnect() {
     reply->deleteLater();
 }
 
+void ProgramURLConnection::HeadersArrived(QNetworkReply* reply) {
+    if (reply != mReply)
+        return;
+    const QVariant status = StatusOf(reply);
+    if (!status.isValid())
+        return;
+    emit PostHeadersReceived(reply->url().toString(), status.toLongLong());
+    // An announced size above the limit is refused before a byte of it is read.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (reply == mReply && length.isValid() && length.toLongLong() > MaxContentBytes)
+        TooLarge(reply);
+}
+
+void ProgramURLConnection::BodyArrived(QNetworkReply* reply) {
+    if (reply != mReply)
+        return;
+    // Read as it arrives, so that the limit is tested on what came, not on what the server announced.
+    mReceived += reply->read(MaxContentBytes + 1 - mReceived.size());
+    if (mReceived.size() > MaxContentBytes)
+        TooLarge(reply);
+}
+
+void ProgramURLConnection::TooLarge(QNetworkReply* reply) {
+    const QString url = reply->url().toString();
+    const qint64 status = StatusOf(reply).toLongLong();
+    Disconnect();
+    emit PostContentTooLarge(url, status);
+}
+
+void ProgramURLConnection::DeadlinePassed() {
+    if (!mReply)
+        return;
+    Disconnect();
+    emit PostError(kTimedOutError,
+                   QStringLiteral("No complete answer within %1 seconds").arg(mTimeoutSeconds));
+}
+
 void ProgramURLConnection::Finished(QNetworkReply* reply) {
     if (reply != mReply)
         return;
+    BodyArrived(reply);
+    if (reply != mReply)
+        return;
     mReply.clear();
+    mDeadline.stop();
     reply->deleteLater();
+    const QByteArray content = std::exchange(mReceived, QByteArray());
     // An HTTP status means the server answered, even with 4xx or 5xx; a connection that broke or timed out
     // after the headers still delivered no whole answer.
     const QVariant status = StatusOf(reply);
     const bool brokenConnection = reply->error() != QNetworkReply::NoError && reply->error() < 100;
     if (status.isValid() && !brokenConnection)
-        emit PostContentReceived(reply->url().toString(), status.toLongLong(), reply->readAll());
+        emit PostContentReceived(reply->url().toString(), status.toLongLong(), content);
     else
         emit PostError(static_cast<qint64>(reply->error()), reply->errorString());
 }

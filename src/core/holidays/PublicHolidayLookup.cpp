@@ -8,6 +8,8 @@
 #include "core/base/Variant.h"
 #include "core/document/Database.h"
 
+#include <QSet>
+#include <initializer_list>
 #include <optional>
 
 #ifndef PLENMOOR_HOLIDAY_URL
@@ -44,6 +46,8 @@ QString Query(const QString& year, const QString& type) {
                                               QStringLiteral("au-nsw"), year, type});
 }
 
+const QString kNotRead = QStringLiteral("There was an error retrieving information from Calendarific.");
+
 // The answer's status checks: the ending to stop with, or none when the body may be read.
 std::optional<Ending> Examine(const HTTPContent& content) {
     switch (content.Status) {
@@ -63,19 +67,30 @@ std::optional<Ending> Examine(const HTTPContent& content) {
                QStringLiteral(". Please try again later."));
         return Ending::HTTPError;
     }
-    if (!Module_Global::IsValidJSON(QString::fromUtf8(content.Content))) {
-        MsgBox(QStringLiteral("There was an error retrieving information from Calendarific."));
-        return Ending::NotJSON;
+    if (content.ContentTooLarge) {
+        MsgBox(kNotRead);
+        return Ending::TooLarge;
     }
     return std::nullopt;
+}
+
+// The body checked and parsed as one text: UTF-8 that is JSON, or none.
+std::optional<Variant> ParseBody(const QByteArray& body) {
+    const std::optional<QString> text = Module_Global::Utf8Text(body);
+    if (!text)
+        return std::nullopt;
+    try {
+        return Json::Parse(*text);
+    } catch (const JSONException&) {
+        return std::nullopt;
+    }
 }
 
 // Date text to name, in the answer's order; a later holiday on the same date replaces the name. A holiday
 // counts only when its "iso" begins with a real date, and that date is what is kept. Throws
 // KeyNotFoundException for a missing member and TypeMismatchException or NilObjectException for a member of
 // another kind.
-Dictionary ReadHolidays(const QByteArray& body) {
-    const Variant answer = Json::Parse(body);
+Dictionary ReadHolidays(const Variant& answer) {
     const VariantArray holidays =
         answer.DictionaryValue().Value("response").DictionaryValue().Value("holidays").ArrayValue();
     Dictionary result;
@@ -105,17 +120,16 @@ Answer Fetch(const std::function<QString()>& yearText, const QString& type, cons
     answer.ending = Examine(content);
     if (answer.ending)
         return answer;
+    const std::optional<Variant> parsed = ParseBody(content.Content);
+    if (!parsed) {
+        MsgBox(kNotRead);
+        answer.ending = Ending::NotJSON;
+        return answer;
+    }
     try {
-        answer.holidays = ReadHolidays(content.Content);
-    } catch (const KeyNotFoundException& e) {
-        Module_ErrorHandling::LogReport(e, QString());
-        MsgBox(kReadFailed);
-        answer.ending = Ending::MissingMember;
-    } catch (const TypeMismatchException& e) {
-        Module_ErrorHandling::LogReport(e, QString());
-        MsgBox(kReadFailed);
-        answer.ending = Ending::MissingMember;
-    } catch (const NilObjectException& e) {
+        answer.holidays = ReadHolidays(*parsed);
+    } catch (const RuntimeException& e) {
+        // A missing member, or one of another kind: the answer is not what the service sends.
         Module_ErrorHandling::LogReport(e, QString());
         MsgBox(kReadFailed);
         answer.ending = Ending::MissingMember;
@@ -123,14 +137,26 @@ Answer Fetch(const std::function<QString()>& yearText, const QString& type, cons
     return answer;
 }
 
-qint64 InsertMissing(SQLiteDatabase& db, const Dictionary& holidays) {
+// Inserts every date of the passes, in order, that the table lacks: the table's dates are read once and one
+// prepared statement inserts, so that the time grows with the number of dates, not with its square.
+qint64 InsertMissing(SQLiteDatabase& db, std::initializer_list<const Dictionary*> passes) {
+    QSet<QString> present;
+    Statement dates(db, QStringLiteral("SELECT SQLDate FROM PublicHolidays WHERE SQLDate IS NOT NULL"));
+    while (dates.Step())
+        present.insert(dates.Column(0).StringValue());
+    Statement insert(db, QStringLiteral("INSERT INTO PublicHolidays(SQLDate, Name) VALUES(?, ?)"));
     qint64 inserted = 0;
-    for (const auto& [date, name] : holidays) {
-        if (!db.SelectSQL(QStringLiteral("SELECT PubHol_ID FROM PublicHolidays WHERE SQLDate = ?"), {date})
-                 .IsEmpty())
-            continue;
-        db.ExecuteSQL(QStringLiteral("INSERT INTO PublicHolidays(SQLDate, Name) VALUES(?, ?)"), {date, name});
-        ++inserted;
+    for (const Dictionary* holidays : passes) {
+        for (const auto& [date, name] : *holidays) {
+            const QString text = date.StringValue();
+            if (present.contains(text))
+                continue;
+            insert.Bind({date, name});
+            insert.Step();
+            insert.Reset();
+            present.insert(text);
+            ++inserted;
+        }
     }
     return inserted;
 }
@@ -160,8 +186,7 @@ Outcome SearchForPublicHolidays(const std::function<QString()>& yearText, WebReq
     try {
         SQLiteDatabase& db = Module_Database::DB();
         Transaction transaction(db);
-        outcome.inserted = InsertMissing(db, national.holidays);
-        outcome.inserted += InsertMissing(db, local.holidays);
+        outcome.inserted = InsertMissing(db, {&national.holidays, &local.holidays});
         transaction.Commit();
     } catch (const DatabaseException& e) {
         Module_ErrorHandling::LogReport(e, QString());

@@ -28,7 +28,8 @@ enum class Ending {
     Cancelled,     // a sheet closed without an answer; nothing shown
     RequestFailed, // no answer: error number and message shown
     HTTPError,     // an answer with a status other than 200
-    NotJSON,       // the body is not JSON
+    NotJSON,       // the body is not UTF-8 JSON
+    TooLarge,      // the body passed the size limit
     MissingMember, // the answer lacks a member of the path, or has one of another kind
     DatabaseError, // a statement failed; everything rolled back
 };

@@ -6,10 +6,12 @@
 
 WebRequest::WebRequest(QObject* parent) : QObject(parent), mConnection(new ProgramURLConnection(this)) {
     connect(mConnection, &ProgramURLConnection::PostContentReceived, this, &WebRequest::ContentReceived);
+    connect(mConnection, &ProgramURLConnection::PostContentTooLarge, this, &WebRequest::ContentTooLarge);
     connect(mConnection, &ProgramURLConnection::PostError, this, &WebRequest::Error);
 }
 
 bool WebRequest::Start(const QString& method, const QString& parameters, const QString& url) {
+    mConnection->MaxContentBytes = MaxContentBytes;
     if (method.compare(QStringLiteral("GET"), Qt::CaseInsensitive) == 0) {
         mConnection->Send(QStringLiteral("GET"), QUrl(url + QLatin1Char('?') + parameters), TimeoutSeconds);
         return true;
@@ -42,6 +44,16 @@ void WebRequest::ContentReceived(const QString& url, qint64 httpStatus, const QB
     mContent.SourceURL = url;
     mContent.HTTPStatus = httpStatus;
     mContent.Content = content;
+    Finish();
+}
+
+void WebRequest::ContentTooLarge(const QString& url, qint64 httpStatus) {
+    if (mFinished)
+        return;
+    mContent.Status = HTTPContent::Statuses::Received;
+    mContent.SourceURL = url;
+    mContent.HTTPStatus = httpStatus;
+    mContent.ContentTooLarge = true;
     Finish();
 }
 

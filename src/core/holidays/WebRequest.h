@@ -15,8 +15,10 @@ class WebRequest : public QObject {
 public:
     explicit WebRequest(QObject* parent = nullptr);
 
-    // The request's time-out.
+    // The deadline of the whole request, from the send to the last byte.
     int TimeoutSeconds = 60;
+    // The largest body kept; a larger answer comes back Received with ContentTooLarge set.
+    qint64 MaxContentBytes = 4 * 1024 * 1024;
 
     // GET sends url + "?" + parameters (the "?" even for no parameters; nothing is encoded here). POST sends
     // the url with the parameters as a form body. The method is compared without regard to case; for any
@@ -36,6 +38,7 @@ signals:
 
 private:
     void ContentReceived(const QString& url, qint64 httpStatus, const QByteArray& content);
+    void ContentTooLarge(const QString& url, qint64 httpStatus);
     void Error(qint64 errorCode, const QString& message);
     void Finish();
 

@@ -121,7 +121,12 @@ LeaveDates ParseLeaveDates(const QString& text, const QDate& today) {
 
     LeaveDates result;
     result.StartSQLDate = DateText(startYear, startMonth, startDay);
-    result.EndSQLDate = endDayFound ? DateText(endYear, endMonth, endDay) : result.StartSQLDate;
+    // An end that is there but names no day ("2021", "tbc", "Apr 2020") cannot be read; only a missing
+    // end makes a one-day leave.
+    if (endDayFound)
+        result.EndSQLDate = DateText(endYear, endMonth, endDay);
+    else if (endPart.isEmpty())
+        result.EndSQLDate = result.StartSQLDate;
     return result;
 }
 

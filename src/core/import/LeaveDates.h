@@ -23,7 +23,8 @@ int MonthToInteger(const QString& text);
 
 // A missing year is borrowed: the start's from the end, the end's from the start, and the year of today
 // when neither has one. A start month after the end month moves the borrowed year so that the span runs
-// forward. A date that does not exist gives an empty text; more than two dash-separated pieces give two.
+// forward. Without an end the last day is the first. A date that does not exist, and an end without a day,
+// give an empty text; more than two dash-separated pieces give two.
 LeaveDates ParseLeaveDates(const QString& text, const QDate& today);
 
 } // namespace Import

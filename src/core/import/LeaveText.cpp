@@ -11,30 +11,44 @@ namespace Import {
 namespace {
 
 // Greedy groups: the short name is the longest word run that still leaves a month after it, and the
-// "registrar" matched is the last one on the line, with the last "approved" before it.
+// "registrar" matched is the last one on the line, with the last "approved" before it. Word characters are
+// letters of any script, so that short names such as "NÍB" are read whole.
 const QRegularExpression& LeaveLinePattern() {
     static const QRegularExpression re = [] {
         QRegularExpression pattern(
             QStringLiteral(
                 "^(\\w*)(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)(.*)approved(.*)registrar"),
-            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption |
+                QRegularExpression::UseUnicodePropertiesOption);
         pattern.optimize();
         return pattern;
     }();
     return re;
 }
 
+// Text whose characters all come before the combining marks is composed already; most pastes are, and
+// skip the work.
+QString Composed(const QString& line) {
+    for (const QChar c : line) {
+        if (c.unicode() >= 0x300)
+            return line.normalized(QString::NormalizationForm_C);
+    }
+    return line;
+}
+
 } // namespace
 
 // Matched line by line rather than over the whole text: a line that exhausts the matcher's limits then
 // stays as it is instead of ending the reshaping of every line after it.
+// An accent pasted as a mark of its own is no word character: the line is matched with its letters composed.
 QString ReshapeLeaveLine(const QString& line) {
-    const QRegularExpressionMatch match = LeaveLinePattern().match(line);
+    const QString composed = Composed(line);
+    const QRegularExpressionMatch match = LeaveLinePattern().match(composed);
     if (!match.hasMatch())
         return line;
     const QChar tab(u'\t');
     return match.captured(1) + tab + match.captured(2) + match.captured(3) + tab + match.captured(4) +
-           line.mid(match.capturedEnd(0));
+           composed.mid(match.capturedEnd(0));
 }
 
 RegistrarIndex RegistrarIndex::Read(SQLiteDatabase& db) {

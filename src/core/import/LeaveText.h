@@ -19,8 +19,8 @@ namespace Import {
 // as it stands.
 QString ReshapeLeaveLine(const QString& line);
 
-// Short name to Reg_ID; letter case does not count, blanks do. Of two names equal but for case the one
-// read last wins.
+// Short name to Reg_ID, compared as ShortNameKey compares (blanks around a name and letter case do not
+// count). Of two names that compare equal the one read last wins.
 class RegistrarIndex {
 public:
     static RegistrarIndex Read(SQLiteDatabase& db);

@@ -25,6 +25,10 @@ QSet<QString> StoredShortNames(SQLiteDatabase& db) {
     return names;
 }
 
+bool IsStored(const QString& shortName, const QSet<QString>& storedShortNames) {
+    return storedShortNames.contains(ShortNameKey(shortName));
+}
+
 std::vector<RegistrarRow> ParseRegistrarText(const QString& text, const QSet<QString>& storedShortNames) {
     const QStringList lines = SplitLines(text);
     std::vector<RegistrarRow> rows;
@@ -38,8 +42,8 @@ std::vector<RegistrarRow> ParseRegistrarText(const QString& text, const QSet<QSt
             row.ShortName = fields.at(2);
         }
         if (row.CanImport())
-            row.Status = storedShortNames.contains(ShortNameKey(row.ShortName)) ? RegistrarStatus::Exists
-                                                                                : RegistrarStatus::Import;
+            row.Status =
+                IsStored(row.ShortName, storedShortNames) ? RegistrarStatus::Exists : RegistrarStatus::Import;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -54,7 +58,7 @@ int ImportRegistrars(const std::vector<RegistrarRow>& rows) {
             continue;
         db.ExecuteSQL(
             QStringLiteral("INSERT INTO Registrars(LastName, FirstName, ShortName) VALUES(?, ?, ?)"),
-            {row.LastName, row.FirstName, row.ShortName});
+            {row.LastName, row.FirstName, StoredShortName(row.ShortName)});
         ++inserted;
         Module_Database::SetChanged(true);
     }

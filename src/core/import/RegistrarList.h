@@ -2,6 +2,8 @@
 // and the chosen rows stored in table Registrars of the open document.
 #pragma once
 
+#include "core/import/PastedText.h"
+
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -20,21 +22,23 @@ struct RegistrarRow {
     QString ShortName;
     RegistrarStatus Status = RegistrarStatus::Ignore;
 
-    // Only rows with three fields and a short name may be stored.
-    bool CanImport() const { return !ShortName.isEmpty(); }
+    // Only rows with three fields and a short name other than blanks may be stored.
+    bool CanImport() const { return !StoredShortName(ShortName).isEmpty(); }
 };
 
 // The short names stored in table Registrars, in the form ShortNameKey gives; NULL reads as empty.
 QSet<QString> StoredShortNames(SQLiteDatabase& db);
+// Whether a row's short name is among them.
+bool IsStored(const QString& shortName, const QSet<QString>& storedShortNames);
 
 // One row per line, in order; an empty text gives none. Fields are kept exactly as pasted. A line without
-// exactly three fields, or with an empty short name, gives an empty row marked "ignore"; a short name
-// already stored (case aside) gives "exists", any other "import".
+// exactly three fields, or without a short name, gives an empty row marked "ignore"; a short name already
+// stored (as ShortNameKey compares) gives "exists", any other "import".
 std::vector<RegistrarRow> ParseRegistrarText(const QString& text, const QSet<QString>& storedShortNames);
 
-// Inserts the rows that have a short name, in order and in one transaction; each insert marks the document
-// changed. Returns the number inserted. A database error rolls every insert back and propagates as
-// DatabaseException.
+// Inserts the rows that have a short name, in order and in one transaction, each short name without the
+// blanks around it; each insert marks the document changed. Returns the number inserted. A database error
+// rolls every insert back and propagates as DatabaseException.
 int ImportRegistrars(const std::vector<RegistrarRow>& rows);
 
 } // namespace Import

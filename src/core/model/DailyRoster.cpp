@@ -5,6 +5,7 @@
 #include "core/model/DateText.h"
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"
+#include "core/model/WriteBatch.h"
 
 #include <optional>
 
@@ -38,16 +39,55 @@ void DailyRosterDictionary::SetShiftAssignment(const QDate& day, const Shift& sh
     const Variant* stored = slot.Find(key);
     const std::optional<Variant> previous = stored ? std::optional<Variant>(*stored) : std::nullopt;
     slot.Set(key, holder);
-    try {
-        SaveDailyRosterChanges();
-    } catch (...) {
-        // Memory must not claim what the document does not hold.
+    if (!mCoverage.empty() && shift.IsActiveOnDate(day)) {
+        const bool wasHeld = previous && previous->IntegerValue() > 0;
+        mCoverage[static_cast<std::size_t>(shift.CurrentTermIndex())].Allocated +=
+            (holder.IntegerValue() > 0 ? 1 : 0) - (wasHeld ? 1 : 0);
+    }
+    // Memory must not claim what the document does not hold.
+    auto restore = [this, slot, key, previous]() mutable {
         if (previous)
             slot.Set(key, *previous);
         else
             slot.Remove(key);
+        DropCoverage();
+    };
+    try {
+        SaveDailyRosterChanges();
+    } catch (...) {
+        restore();
         throw;
     }
+    OnWriteBatchRollback(restore);
+}
+
+DailyRosterDictionary::Coverage DailyRosterDictionary::ShiftCoverage(const Shift& shift) const {
+    const qint64 index = shift.CurrentTermIndex();
+    if (mCoverage.empty()) {
+        const VariantArray termShifts = CurrentTermShifts();
+        std::vector<Shift> shifts;
+        for (const Variant& entry : termShifts)
+            shifts.emplace_back(entry.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
+        std::vector<Coverage> coverage(shifts.size());
+        for (const Dictionary::Entry& entry : mData) {
+            const QDate day = ParseSQLDateText(entry.first.StringValue());
+            const VariantArray daySlots = entry.second.ArrayValue();
+            for (std::size_t i = 0; i < shifts.size() && i < static_cast<std::size_t>(daySlots.Count());
+                 ++i) {
+                if (!shifts[i].IsActiveOnDate(day))
+                    continue;
+                ++coverage[i].Total;
+                const qint64 holder = daySlots.At(static_cast<qsizetype>(i))
+                                          .DictionaryValue()
+                                          .Lookup(QStringLiteral("AllocatedReg"), Variant())
+                                          .IntegerValue();
+                if (holder > 0)
+                    ++coverage[i].Allocated;
+            }
+        }
+        mCoverage = std::move(coverage);
+    }
+    return mCoverage.at(static_cast<std::size_t>(index));
 }
 
 qint64 AllocatedRegID(const Dictionary& slot) {

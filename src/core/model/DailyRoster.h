@@ -41,6 +41,12 @@ protected:
 
 class DailyRosterDictionary : public RosterDictionary {
 public:
+    // Of the days of the roster, those on which the shift runs, and how many of them have a holder.
+    struct Coverage {
+        qint64 Total = 0;
+        qint64 Allocated = 0;
+    };
+
     // The slot record of the shift on the day. KeyNotFoundException for a day outside the roster or a shift
     // outside the term's shift set, OutOfBoundsException for a short day list.
     Dictionary Slot(const QDate& day, const Shift& shift) const;
@@ -50,6 +56,14 @@ public:
     // Records the holder (null for nobody) and saves the whole roster. When the save fails the slot is put
     // back as it was and the error propagates.
     void SetShiftAssignment(const QDate& day, const Shift& shift, const Registrar* registrar);
+    // Counted for every term shift at the first call, then kept in step by SetShiftAssignment (a holder is
+    // a positive Reg_ID). KeyNotFoundException for a shift outside the term's shift set.
+    Coverage ShiftCoverage(const Shift& shift) const;
+    // The next ShiftCoverage counts afresh.
+    void DropCoverage() const { mCoverage.clear(); }
+
+private:
+    mutable std::vector<Coverage> mCoverage;
 };
 
 // The Reg_ID that a slot record holds. A slot without the member is read as one holding null: nobody.

@@ -41,5 +41,8 @@ void DropPublicHolidayDict();
 // Integer Shift_ID to its partner list (a partner once per rule), and "a:b" to the pair's minimum level.
 Dictionary MinSumLevelDict();
 void DropMinSumLevelDict();
+// The rules that the shift rule queries (AllowTogether, MinSumLevel, EquivalentShiftGroup) read once; every
+// writer of table ShiftRules drops them.
+void DropCachedShiftRules();
 
 } // namespace Roster

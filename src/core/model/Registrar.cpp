@@ -5,6 +5,7 @@
 #include "core/model/DateText.h"
 #include "core/model/ReferenceData.h"
 #include "core/model/Roster.h"
+#include "core/model/WriteBatch.h"
 
 namespace Roster {
 
@@ -19,9 +20,34 @@ bool IsOff(const QString& leaveType) {
 
 } // namespace
 
+Registrar::TermLeave Registrar::ReadTermLeave(const QString& termStart, const QString& termEnd) {
+    TermLeave leave{termStart, termEnd, {}};
+    const RowSet rows = Module_Database::DB().SelectSQL(
+        QStringLiteral(
+            "SELECT Reg_fID, Type, StartSQLDate, EndSQLDate FROM Leave WHERE ((StartSQLDate <= ? "
+            "AND EndSQLDate >= ?) OR (StartSQLDate >= ? AND StartSQLDate <= ?)) ORDER By Leave_ID"),
+        {termStart, termStart, termStart, termEnd});
+    for (const auto& row : rows.rows)
+        leave.Rows[row[0].IntegerValue()].push_back({row[1], row[2], row[3]});
+    return leave;
+}
+
+namespace {
+
+Registrar::TermLeave CurrentTermLeave() {
+    const Dictionary term = TermDict().Value(CurrentTermID()).DictionaryValue();
+    return Registrar::ReadTermLeave(term.Value(QStringLiteral("StartDate")).StringValue(),
+                                    term.Value(QStringLiteral("EndDate")).StringValue());
+}
+
+} // namespace
+
 Registrar::Registrar(const Dictionary& participant, qint64 columnIndex)
+    : Registrar(participant, columnIndex, CurrentTermLeave()) {}
+
+Registrar::Registrar(const Dictionary& participant, qint64 columnIndex, const TermLeave& leaveRows)
     : ColumnIndex(columnIndex), mData(participant) {
-    LoadLeave();
+    LoadLeave(leaveRows);
     const VariantArray leave = mData.Value(kLeave).ArrayValue();
     for (const Variant& element : leave) {
         const Dictionary entry = element.DictionaryValue();
@@ -34,27 +60,23 @@ Registrar::Registrar(const Dictionary& participant, qint64 columnIndex)
     if (!mData.HasKey(kTermLeave))
         mData.Set(kTermLeave, Dictionary());
     // Only a user's change writes: the stored "OFF" days are already in the document.
-    const Dictionary termLeave = TermLeave();
-    for (const Variant& key : termLeave.Keys())
-        AllocateLeave(ParseSQLDateText(key.StringValue()), termLeave.Value(key).StringValue(), false);
+    const Dictionary offDays = TermLeaveDays();
+    for (const Variant& key : offDays.Keys())
+        AllocateLeave(ParseSQLDateText(key.StringValue()), offDays.Value(key).StringValue(), false);
 }
 
-Dictionary Registrar::TermLeave() {
+Dictionary Registrar::TermLeaveDays() {
     return mData.Value(kTermLeave).DictionaryValue();
 }
 
-void Registrar::LoadLeave() {
-    const Dictionary term = TermDict().Value(CurrentTermID()).DictionaryValue();
-    const QString termStart = term.Value(QStringLiteral("StartDate")).StringValue();
-    const QString termEnd = term.Value(QStringLiteral("EndDate")).StringValue();
-    const RowSet rows = Module_Database::DB().SelectSQL(
-        QStringLiteral(
-            "SELECT Type, StartSQLDate, EndSQLDate FROM Leave WHERE Reg_fID = ? AND ((StartSQLDate <= ? "
-            "AND EndSQLDate >= ?) OR (StartSQLDate >= ? AND StartSQLDate <= ?)) ORDER By Leave_ID"),
-        {Reg_ID(), termStart, termStart, termStart, termEnd});
+void Registrar::LoadLeave(const TermLeave& termLeave) {
+    const QString& termStart = termLeave.TermStart;
+    const QString& termEnd = termLeave.TermEnd;
     const Dictionary leaveTypes = LeaveTypeDict();
     VariantArray leave;
-    for (const auto& row : rows.rows) {
+    static const std::vector<std::vector<Variant>> kNone;
+    const auto own = termLeave.Rows.find(Reg_ID());
+    for (const auto& row : own == termLeave.Rows.end() ? kNone : own->second) {
         // A leave name that reads as a number is stored as one; it is still a name.
         const QString type = row[0].StringValue();
         const QString start = row[1].StringValue();
@@ -88,21 +110,25 @@ void Registrar::AllocateLeave(const QDate& date, const QString& leaveType, bool 
         return;
     if (!mData.HasKey(kTermLeave))
         mData.Set(kTermLeave, Dictionary());
-    Dictionary termLeave = TermLeave();
+    Dictionary termLeave = TermLeaveDays();
     const Dictionary previousTermLeave = termLeave.Clone();
     termLeave.Set(key, leaveType);
     if (!save)
         return;
-    try {
-        SaveRegistrarTermLeaveChanges();
-    } catch (...) {
+    auto restore = [day, wasOnLeave, previousType, termLeave, previousTermLeave]() mutable {
         day->SetOnLeave(wasOnLeave);
         day->LeaveType = previousType;
         termLeave.Clear();
         for (const auto& [k, v] : previousTermLeave)
             termLeave.Set(k, v);
+    };
+    try {
+        SaveRegistrarTermLeaveChanges();
+    } catch (...) {
+        restore();
         throw;
     }
+    OnWriteBatchRollback(restore);
 }
 
 QString Registrar::LeaveType(const QString& sqlDate) const {

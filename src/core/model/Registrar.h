@@ -16,10 +16,22 @@ namespace Roster {
 
 class Registrar {
 public:
+    // The leave rows that overlap a term, read for every registrar at once.
+    struct TermLeave {
+        QString TermStart;
+        QString TermEnd;
+        // Reg_fID to its rows {Type, StartSQLDate, EndSQLDate}, in Leave_ID order.
+        std::unordered_map<qint64, std::vector<std::vector<Variant>>> Rows;
+    };
+    // One query for the term from termStart to termEnd (SQL date texts).
+    static TermLeave ReadTermLeave(const QString& termStart, const QString& termEnd);
+
     // Keeps the participant dictionary itself (the element of CurrentTermRegistrars), reloads its "Leave"
     // from table Leave for the current term, adds an empty "TermLeave" when missing, and replays leave and
     // "OFF" days into the registrar-days. The replay writes nothing to the document.
     Registrar(const Dictionary& participant, qint64 columnIndex);
+    // The same with the term's leave read beforehand.
+    Registrar(const Dictionary& participant, qint64 columnIndex, const TermLeave& leave);
 
     // True once a leave row covers the whole term.
     bool AbsentForTerm = false;
@@ -60,8 +72,14 @@ public:
     std::vector<qint64> ClearAllocations(const QDate& day);
     // Leave of any type, "OFF" included.
     bool OnLeave(const QDate& day);
-    // Days on which the registrar holds the shift (in the slot its type selects).
+    // Days on which the registrar holds the shift (in the slot its type selects), counted afresh.
     double TotalAllocations(const Shift& shift) const;
+    // The same from counts kept in step with the registrar's own writes (FileShift, ClearAllocations,
+    // EmptySlot); RecountAllocations sets them from the registrar-days after a change made behind them.
+    qint64 AllocationCount(const Shift& shift) const;
+    void RecountAllocations();
+    // Empties the registrar-day's NonOT or OT slot (ByShiftType: nothing) in memory only.
+    void EmptySlot(const QDate& day, DailyAllocation::AllocationTypes slot);
 
     // The assignment check; defined with the rule check.
     bool CanAcceptShift(const QDate& day, const Shift& shift, bool wholeBlock, bool applyRules);
@@ -69,13 +87,18 @@ public:
                         QString& message);
 
 private:
-    void LoadLeave();
+    void LoadLeave(const TermLeave& leave);
     void AllocateLeave(const QDate& date, const QString& leaveType, bool save);
-    Dictionary TermLeave();
+    Dictionary TermLeaveDays();
+    // Every change of a slot goes through here, so that the counts follow.
+    void PutSlot(DailyAllocation& day, bool nonOT, const std::optional<Shift>& shift);
+    void PutDay(DailyAllocation& day, const DailyAllocation& value);
 
     Dictionary mData;
     // Keyed by the day's Julian day number, one key per SQL date text.
     std::unordered_map<qint64, std::shared_ptr<DailyAllocation>> mAllocations;
+    // Shift_ID * 2 + 1 for the NonOT slot (+ 0 for OT) to the days holding it there.
+    std::unordered_map<qint64, qint64> mSlotCounts;
 };
 
 } // namespace Roster

@@ -5,6 +5,7 @@
 #include "core/model/DateText.h"
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"
+#include "core/model/WriteBatch.h"
 
 #include <optional>
 
@@ -25,6 +26,10 @@ qint64 DayNumber(const QDate& day) {
     return day.toJulianDay();
 }
 
+qint64 SlotKey(qint64 shiftID, bool nonOT) {
+    return shiftID * 2 + (nonOT ? 1 : 0);
+}
+
 } // namespace
 
 std::shared_ptr<DailyAllocation> Registrar::Allocation(const QDate& day) {
@@ -42,6 +47,21 @@ bool Registrar::OnLeave(const QDate& day) {
     return Allocation(day)->OnLeave();
 }
 
+void Registrar::PutSlot(DailyAllocation& day, bool nonOT, const std::optional<Shift>& shift) {
+    std::optional<Shift>& slot = nonOT ? day.NonOT : day.OT;
+    if (slot && slot->HasData())
+        --mSlotCounts[SlotKey(slot->Shift_ID(), nonOT)];
+    slot = shift;
+    if (slot && slot->HasData())
+        ++mSlotCounts[SlotKey(slot->Shift_ID(), nonOT)];
+}
+
+void Registrar::PutDay(DailyAllocation& day, const DailyAllocation& value) {
+    PutSlot(day, true, value.NonOT);
+    PutSlot(day, false, value.OT);
+    day = value;
+}
+
 void Registrar::AllocateShift(const QDate& day, const Shift& shift) {
     if (!shift.IsActiveOnDate(day))
         return;
@@ -50,15 +70,27 @@ void Registrar::AllocateShift(const QDate& day, const Shift& shift) {
 
 void Registrar::FileShift(const QDate& day, const Shift& shift) {
     std::shared_ptr<DailyAllocation> allocation = Allocation(day);
-    std::optional<Shift>& slot = shift.Type() == Shift::Types::NonOT ? allocation->NonOT : allocation->OT;
-    const std::optional<Shift> previous = slot;
-    slot = shift;
+    const bool nonOT = shift.Type() == Shift::Types::NonOT;
+    const std::optional<Shift> previous = nonOT ? allocation->NonOT : allocation->OT;
+    PutSlot(*allocation, nonOT, shift);
+    auto restore = [this, allocation, nonOT, previous] { PutSlot(*allocation, nonOT, previous); };
     try {
         LoadedDailyRoster().SetShiftAssignment(day, shift, this);
     } catch (...) {
-        slot = previous;
+        restore();
         throw;
     }
+    OnWriteBatchRollback(restore);
+}
+
+void Registrar::EmptySlot(const QDate& day, DailyAllocation::AllocationTypes slot) {
+    if (slot == DailyAllocation::AllocationTypes::ByShiftType)
+        return;
+    std::shared_ptr<DailyAllocation> allocation = Allocation(day);
+    const bool nonOT = slot == DailyAllocation::AllocationTypes::NonOT;
+    const std::optional<Shift> previous = nonOT ? allocation->NonOT : allocation->OT;
+    PutSlot(*allocation, nonOT, std::nullopt);
+    OnWriteBatchRollback([this, allocation, nonOT, previous] { PutSlot(*allocation, nonOT, previous); });
 }
 
 std::vector<qint64> Registrar::ClearAllocations(const QDate& day) {
@@ -73,6 +105,12 @@ std::vector<qint64> Registrar::ClearAllocations(const QDate& day) {
     const DailyAllocation before = *allocation;
     Dictionary termLeave = mData.Lookup(QStringLiteral("TermLeave"), Dictionary()).DictionaryValue();
     const Dictionary termLeaveBefore = termLeave.Clone();
+    auto restore = [this, allocation, before, termLeave, termLeaveBefore]() mutable {
+        PutDay(*allocation, before);
+        termLeave.Clear();
+        for (const auto& [key, value] : termLeaveBefore)
+            termLeave.Set(key, value);
+    };
     struct SlotBefore {
         Dictionary slot;
         Variant holder;
@@ -89,10 +127,11 @@ std::vector<qint64> Registrar::ClearAllocations(const QDate& day) {
                 termLeave.Remove(key);
             SaveRegistrarTermLeaveChanges();
         }
-        for (std::optional<Shift>* held : {&allocation->NonOT, &allocation->OT}) {
-            if (!*held)
+        for (const bool nonOT : {true, false}) {
+            const std::optional<Shift> held = nonOT ? allocation->NonOT : allocation->OT;
+            if (!held)
                 continue;
-            const Shift shift = **held;
+            const Shift shift = *held;
             removed.push_back(shift.Shift_ID());
             DailyRosterDictionary& roster = LoadedDailyRoster();
             Dictionary slot = roster.Slot(day, shift);
@@ -103,14 +142,11 @@ std::vector<qint64> Registrar::ClearAllocations(const QDate& day) {
                 slotsBefore.push_back({slot, holder});
                 roster.SetShiftAssignment(day, shift, nullptr);
             }
-            held->reset();
+            PutSlot(*allocation, nonOT, std::nullopt);
         }
         savepoint.Commit();
     } catch (...) {
-        *allocation = before;
-        termLeave.Clear();
-        for (const auto& [key, value] : termLeaveBefore)
-            termLeave.Set(key, value);
+        restore();
         for (const SlotBefore& entry : slotsBefore) {
             Dictionary slot = entry.slot;
             slot.Set(QStringLiteral("AllocatedReg"), entry.holder);
@@ -119,6 +155,7 @@ std::vector<qint64> Registrar::ClearAllocations(const QDate& day) {
             Module_Database::SetChanged(false);
         throw;
     }
+    OnWriteBatchRollback(restore);
     return removed;
 }
 
@@ -132,6 +169,22 @@ double Registrar::TotalAllocations(const Shift& shift) const {
             ++count;
     }
     return static_cast<double>(count);
+}
+
+qint64 Registrar::AllocationCount(const Shift& shift) const {
+    const auto found = mSlotCounts.find(SlotKey(shift.Shift_ID(), shift.Type() == Shift::Types::NonOT));
+    return found == mSlotCounts.end() ? 0 : found->second;
+}
+
+void Registrar::RecountAllocations() {
+    mSlotCounts.clear();
+    for (const auto& [dayNumber, allocation] : mAllocations) {
+        for (const bool nonOT : {true, false}) {
+            const std::optional<Shift>& slot = nonOT ? allocation->NonOT : allocation->OT;
+            if (slot && slot->HasData())
+                ++mSlotCounts[SlotKey(slot->Shift_ID(), nonOT)];
+        }
+    }
 }
 
 } // namespace Roster

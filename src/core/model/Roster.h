@@ -36,8 +36,8 @@ void SetCurrentTermDailyRoster(std::shared_ptr<DailyRosterDictionary> roster);
 
 // One Registrar per participant; element i is grid column i.
 const std::vector<std::shared_ptr<Registrar>>& Registrars();
-// Rebuilds Registrars() from CurrentTermRegistrars(). A failing constructor ends the rebuild, leaving the
-// registrars made before it.
+// Rebuilds Registrars() from CurrentTermRegistrars(), with the leave of all of them read in one query. A
+// failing constructor ends the rebuild, leaving the registrars made before it.
 void LoadRegistrars();
 // Mode "id" (n a Reg_ID; null for n <= 0; KeyNotFoundException for a non-participant) or "index" (n a
 // grid column; OutOfBoundsException outside). Modes compare without regard to case; any other gives null.
@@ -71,5 +71,7 @@ void SaveDailyRosterChanges();
 void SaveRegistrarTermLeaveChanges();
 // The term's stored daily roster, or an empty dictionary when it has none (no row, NULL or empty text).
 Dictionary TermRoster(qint64 termID);
+// Whether TermRoster has a day. The parsed text is kept for the next LoadCurrentTerm of the same text.
+bool TermHasRoster(qint64 termID);
 
 } // namespace Roster

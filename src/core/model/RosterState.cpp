@@ -9,7 +9,6 @@
 #include "core/model/Term.h"
 
 #include <optional>
-#include <sqlite3.h>
 
 namespace Roster {
 
@@ -30,10 +29,13 @@ struct State {
     std::optional<Dictionary> publicHolidayDict;
     std::optional<Dictionary> minSumLevelDict;
 
-    // The rule memo is valid for one connection while its change counter stands still.
+    // Kept until whoever writes the rules drops it.
     std::optional<Dictionary> ruleMemo;
-    const sqlite3* ruleMemoConnection = nullptr;
-    sqlite3_int64 ruleMemoChanges = -1;
+
+    // TermHasRoster's parsed text, for the load that usually follows.
+    qint64 parsedRosterTerm = -1;
+    QString parsedRosterText;
+    Variant parsedRoster;
 };
 
 State& S() {
@@ -57,7 +59,9 @@ void DropDocumentState() {
     s.publicHolidayDict.reset();
     s.minSumLevelDict.reset();
     s.ruleMemo.reset();
-    s.ruleMemoConnection = nullptr;
+    s.parsedRosterTerm = -1;
+    s.parsedRosterText.clear();
+    s.parsedRoster = Variant();
 }
 
 [[maybe_unused]] const bool gHookRegistered =
@@ -116,13 +120,28 @@ const std::vector<std::shared_ptr<Registrar>>& Registrars() {
 }
 
 void LoadRegistrars() {
+    const VariantArray participants = S().currentTermRegistrars;
+    if (participants.Count() == 0) {
+        Internal::LoadRegistrars({});
+        return;
+    }
+    const RowSet rows = Module_Database::DB().SelectSQL(
+        QStringLiteral("SELECT StartDate, EndDate FROM Terms WHERE Term_ID = ?"), {CurrentTermID()});
+    if (rows.IsEmpty())
+        throw KeyNotFoundException(
+            QStringLiteral("The term (Term_ID %1) is not in the document").arg(CurrentTermID()));
+    Internal::LoadRegistrars(
+        Registrar::ReadTermLeave(rows.rows.front()[0].StringValue(), rows.rows.front()[1].StringValue()));
+}
+
+void Internal::LoadRegistrars(const Registrar::TermLeave& leave) {
     State& s = S();
     s.registrars.clear();
     // The map must never outlive the registrars it indexes.
     s.regIndices.reset();
     const VariantArray participants = s.currentTermRegistrars;
     for (qsizetype i = 0; i < participants.Count(); ++i)
-        s.registrars.push_back(std::make_shared<Registrar>(participants.At(i).DictionaryValue(), i));
+        s.registrars.push_back(std::make_shared<Registrar>(participants.At(i).DictionaryValue(), i, leave));
 }
 
 std::shared_ptr<Registrar> Reg(const QString& mode, qint64 n) {
@@ -246,21 +265,29 @@ void DropMinSumLevelDict() {
 }
 
 Dictionary Internal::CachedShiftRules() {
+    return Lazy(S().ruleMemo, &ShiftRuleDict);
+}
+
+void DropCachedShiftRules() {
+    S().ruleMemo.reset();
+}
+
+Variant Internal::TakeParsedRoster(qint64 termID, const QString& text) {
     State& s = S();
-    sqlite3* connection = Module_Database::DB().Handle();
-    sqlite3_int64 changes = sqlite3_total_changes64(connection);
-    if (s.ruleMemo && s.ruleMemoConnection == connection && s.ruleMemoChanges == changes)
-        return *s.ruleMemo;
-    Dictionary rules = ShiftRuleDict();
-    // Inside a transaction a later rollback could undo rule changes without moving the counter.
-    if (sqlite3_get_autocommit(connection)) {
-        s.ruleMemo = rules;
-        s.ruleMemoConnection = connection;
-        s.ruleMemoChanges = changes;
-    } else {
-        s.ruleMemo.reset();
-    }
-    return rules;
+    Variant parsed;
+    if (s.parsedRosterTerm == termID && s.parsedRosterText == text)
+        parsed = s.parsedRoster;
+    s.parsedRosterTerm = -1;
+    s.parsedRosterText.clear();
+    s.parsedRoster = Variant();
+    return parsed;
+}
+
+void Internal::KeepParsedRoster(qint64 termID, const QString& text, const Variant& parsed) {
+    State& s = S();
+    s.parsedRosterTerm = termID;
+    s.parsedRosterText = text;
+    s.parsedRoster = parsed;
 }
 
 } // namespace Roster

@@ -137,6 +137,7 @@ void DeleteShiftWithRules(qint64 shiftID) {
     }
     transaction.Commit();
     DropMinSumLevelDict();
+    DropCachedShiftRules();
 }
 
 } // namespace Roster

@@ -1,9 +1,12 @@
-// Loading a term's roster texts into the module state, and writing them back after each change.
+// Loading a term's roster texts into the module state, and writing them back after each change (or once at
+// the end of a write batch).
 #include "core/base/Exceptions.h"
 #include "core/base/Json.h"
 #include "core/document/Database.h"
 #include "core/model/DailyRoster.h"
+#include "core/model/Registrar.h"
 #include "core/model/Roster.h"
+#include "core/model/RosterInternal.h"
 
 namespace Roster {
 
@@ -34,6 +37,19 @@ void WriteTermColumn(const QString& column, const QString& text) {
     Module_Database::SetChanged(true);
 }
 
+const DailyRosterDictionary& LoadedRoster() {
+    const std::shared_ptr<DailyRosterDictionary> roster = CurrentTermDailyRoster();
+    if (!roster)
+        throw NilObjectException(QStringLiteral("No daily roster is loaded"));
+    return *roster;
+}
+
+QString StoredRosterText(qint64 termID) {
+    const RowSet rows = Module_Database::DB().SelectSQL(
+        QStringLiteral("SELECT DailyRoster FROM Terms WHERE Term_ID = ? "), {termID});
+    return rows.IsEmpty() ? QString() : rows.rows.front()[0].StringValue();
+}
+
 } // namespace
 
 void LoadCurrentTerm() {
@@ -41,7 +57,8 @@ void LoadCurrentTerm() {
     DropCurrentTermShiftIndices();
     const qint64 termID = CurrentTermID();
     const RowSet rows = Module_Database::DB().SelectSQL(
-        QStringLiteral("SELECT Participants, Shifts, ShiftRules, DailyRoster FROM Terms WHERE Term_ID = ?"),
+        QStringLiteral("SELECT Participants, Shifts, ShiftRules, DailyRoster, "
+                       "StartDate, EndDate FROM Terms WHERE Term_ID = ?"),
         {termID});
     if (rows.IsEmpty())
         throw KeyNotFoundException(
@@ -50,36 +67,59 @@ void LoadCurrentTerm() {
     // Every text is read before the state changes, so an unreadable term leaves the loaded one in place.
     const VariantArray participants = ParseArrayOfObjects(row[0]);
     const VariantArray shifts = ParseArrayOfObjects(row[1]);
+    const QString rosterText = row[3].StringValue();
+    Variant parsed = Internal::TakeParsedRoster(termID, rosterText);
+    if (parsed.IsNull())
+        parsed = Json::Parse(rosterText);
     auto roster = std::make_shared<DailyRosterDictionary>();
-    roster->LoadDictionary(Json::Parse(row[3].StringValue()));
+    roster->LoadDictionary(parsed);
 
     Refill(CurrentTermRegistrars(), participants);
     Refill(CurrentTermShifts(), shifts);
     SetCurrentTermDailyRoster(roster);
-    LoadRegistrars();
+    Internal::LoadRegistrars(Registrar::ReadTermLeave(row[4].StringValue(), row[5].StringValue()));
 }
 
 void SaveDailyRosterChanges() {
-    const std::shared_ptr<DailyRosterDictionary> roster = CurrentTermDailyRoster();
-    if (!roster)
-        throw NilObjectException(QStringLiteral("No daily roster is loaded"));
-    WriteTermColumn(QStringLiteral("DailyRoster"), roster->ToJSON());
+    LoadedRoster();
+    if (Internal::DeferTermWrite(Internal::TermText::DailyRoster))
+        return;
+    WriteTermColumn(QStringLiteral("DailyRoster"), LoadedRoster().ToJSON());
 }
 
 void SaveRegistrarTermLeaveChanges() {
+    if (Internal::DeferTermWrite(Internal::TermText::Participants))
+        return;
     WriteTermColumn(QStringLiteral("Participants"), Json::Generate(Variant(CurrentTermRegistrars())));
 }
 
+void Internal::WriteTermTexts(bool dailyRoster, bool participants) {
+    if (!dailyRoster && !participants)
+        return;
+    Transaction transaction(Module_Database::DB());
+    if (dailyRoster)
+        WriteTermColumn(QStringLiteral("DailyRoster"), LoadedRoster().ToJSON());
+    if (participants)
+        WriteTermColumn(QStringLiteral("Participants"), Json::Generate(Variant(CurrentTermRegistrars())));
+    transaction.Commit();
+}
+
 Dictionary TermRoster(qint64 termID) {
-    const RowSet rows = Module_Database::DB().SelectSQL(
-        QStringLiteral("SELECT DailyRoster FROM Terms WHERE Term_ID = ? "), {termID});
-    if (rows.IsEmpty())
-        return {};
-    const QString text = rows.rows.front()[0].StringValue();
+    const QString text = StoredRosterText(termID);
     // Empty text is never written; it means no roster, like NULL.
     if (text.isEmpty())
         return {};
     return Json::Parse(text).DictionaryValue();
+}
+
+bool TermHasRoster(qint64 termID) {
+    const QString text = StoredRosterText(termID);
+    if (text.isEmpty())
+        return false;
+    const Variant parsed = Json::Parse(text);
+    const bool any = parsed.DictionaryValue().Count() > 0;
+    Internal::KeepParsedRoster(termID, text, parsed);
+    return any;
 }
 
 } // namespace Roster

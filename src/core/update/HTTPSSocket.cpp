@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 
@@ -93,6 +94,17 @@ HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds,
         connect(reply, &QNetworkReply::readyRead, this, [&file, reply] { file->write(reply->readAll()); });
     }
     QEventLoop loop;
+    QByteArray body;
+    bool tooLarge = false;
+    const auto take = [this, reply, &body, &tooLarge, &loop] {
+        body += reply->read(MaxBytes > 0 ? MaxBytes + 1 - body.size() : reply->bytesAvailable());
+        if (MaxBytes > 0 && body.size() > MaxBytes) {
+            tooLarge = true;
+            loop.quit();
+        }
+    };
+    if (!file)
+        connect(reply, &QNetworkReply::readyRead, this, take);
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -102,11 +114,14 @@ HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds,
         timer.start(timeoutSeconds * 1000);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!file && !tooLarge && reply->isFinished())
+        take();
     Outcome outcome;
-    if (!reply->isFinished()) {
+    if (tooLarge || !reply->isFinished()) {
         reply->disconnect(this);
         reply->abort();
-        mErrorMessage = QStringLiteral("The request timed out");
+        mErrorMessage = tooLarge ? QStringLiteral("The answer is larger than %1 bytes").arg(MaxBytes)
+                                 : QStringLiteral("The request timed out");
     } else {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         outcome.answered = status.isValid();
@@ -116,7 +131,7 @@ HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds,
             file->write(reply->readAll());
             outcome.fileWritten = outcome.answered && file->error() == QFileDevice::NoError;
         } else {
-            outcome.body = reply->readAll();
+            outcome.body = body;
         }
         if (!outcome.answered)
             mErrorMessage = reply->errorString();
@@ -143,7 +158,9 @@ std::optional<HTTPSSocket::Headers> HTTPSSocket::GetHeaders(const QString& url, 
 }
 
 QString HTTPSSocket::SendRequest(const QString& method, const QString& url, int timeoutSeconds) {
-    return QString::fromUtf8(Wait(Start(method, url, false), timeoutSeconds, {}).body);
+    // Every byte stays, a leading byte-order mark too: the caller tests the text as the server sent it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(Wait(Start(method, url, false), timeoutSeconds, {}).body);
 }
 
 bool HTTPSSocket::SendRequest(const QString& method, const QString& url, const QString& filePath,

@@ -26,6 +26,9 @@ public:
     ~HTTPSSocket() override;
 
     bool ForceSecure = false;
+    // The largest body a blocking request reads into memory; 0 sets no limit. Past it the request ends
+    // without an answer, at once.
+    qint64 MaxBytes = 0;
     // Taken from the address by every request; emptied when it carries none.
     QString Username;
     QString Password;

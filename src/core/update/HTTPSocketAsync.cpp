@@ -1,5 +1,6 @@
 #include "core/update/HTTPSocketAsync.h"
 
+#include "core/base/Global.h"
 #include "core/update/VeskLog.h"
 
 #include <QAuthenticator>
@@ -9,24 +10,31 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 namespace Vesk {
 
 namespace {
 // Redirects are followed, but never without end.
 constexpr int kMaximumRedirects = 20;
+
+QString TooLargeMessage(qint64 limit) {
+    return QStringLiteral("The answer is larger than %1 bytes").arg(limit);
+}
 } // namespace
 
 bool IsValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    return !decoder.hasError();
+    return Module_Global::Utf8Text(bytes).has_value();
 }
 
 HTTPSocketAsync::HTTPSocketAsync(QObject* parent)
     : QObject(parent), mManager(new QNetworkAccessManager(this)) {
+    mDeadline.setSingleShot(true);
+    connect(&mDeadline, &QTimer::timeout, this, [this] {
+        Fail(kTimedOutError, QStringLiteral("No complete answer within %1 seconds").arg(DeadlineMs / 1000.0));
+    });
     connect(mManager, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply* reply, QAuthenticator* authenticator) {
                 if (reply != mReply)
@@ -91,6 +99,9 @@ void HTTPSocketAsync::Disconnect() {
         reply->deleteLater();
     }
     mFile.reset();
+    mPage.clear();
+    mReceived = 0;
+    mDeadline.stop();
 }
 
 void HTTPSocketAsync::Start(const QString& method, const QString& url, const QString& filePath) {
@@ -100,7 +111,8 @@ void HTTPSocketAsync::Start(const QString& method, const QString& url, const QSt
         Disconnect();
     if (!filePath.isEmpty()) {
         mFile = std::make_unique<QFile>(filePath);
-        if (!mFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Unbuffered: a write that fails must fail now, not pile up in a buffer that is never flushed.
+        if (!mFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             const QString message = mFile->errorString();
             mFile.reset();
             throw IOException(QStringLiteral("Could not write ") + filePath + QStringLiteral(": ") + message);
@@ -120,28 +132,64 @@ void HTTPSocketAsync::Start(const QString& method, const QString& url, const QSt
 #endif
     QNetworkReply* reply = mManager->sendCustomRequest(request, method.toLatin1());
     mReply = reply;
-    if (mFile) {
-        connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-            if (reply == mReply && mFile)
-                mFile->write(reply->readAll());
-        });
+    if (DeadlineMs > 0)
+        mDeadline.start(DeadlineMs);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { HeadersArrived(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Take(reply); });
+    if (mFile)
         connect(reply, &QNetworkReply::downloadProgress, this, &HTTPSocketAsync::ReceiveProgress);
-    }
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finished(reply); });
+}
+
+void HTTPSocketAsync::Fail(int errorNumber, const QString& message) {
+    Disconnect();
+    emit Error(std::make_shared<NetworkException>(message, errorNumber));
+}
+
+void HTTPSocketAsync::HeadersArrived(QNetworkReply* reply) {
+    if (reply != mReply || MaxBytes <= 0)
+        return;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > MaxBytes)
+        Fail(kTooLargeError, TooLargeMessage(MaxBytes));
+}
+
+bool HTTPSocketAsync::Take(QNetworkReply* reply) {
+    if (reply != mReply)
+        return false;
+    // Never more than one byte past the limit is taken, however much has arrived.
+    const qint64 room = MaxBytes > 0 ? MaxBytes + 1 - mReceived : reply->bytesAvailable();
+    const QByteArray data = reply->read(std::max<qint64>(room, 0));
+    mReceived += data.size();
+    if (MaxBytes > 0 && mReceived > MaxBytes) {
+        Fail(kTooLargeError, TooLargeMessage(MaxBytes));
+        return false;
+    }
+    if (!mFile) {
+        mPage += data;
+        return true;
+    }
+    if (mFile->write(data) != data.size()) {
+        Fail(kWriteError, QStringLiteral("Could not write ") + mFile->fileName() + QStringLiteral(": ") +
+                              mFile->errorString());
+        return false;
+    }
+    return true;
 }
 
 void HTTPSocketAsync::Finished(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply != mReply)
         return;
-    mReply = nullptr;
-    const QString url = reply->request().url().toString();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !Take(reply))
+        return;
+    mReply = nullptr;
+    mDeadline.stop();
+    const QString url = reply->request().url().toString();
     std::unique_ptr<QFile> file = std::move(mFile);
-    if (file) {
-        file->write(reply->readAll());
-        file->close();
-    }
+    const QByteArray content = std::exchange(mPage, QByteArray());
+    mReceived = 0;
     if (!status.isValid()) {
         if (reply->error() == QNetworkReply::OperationCanceledError)
             return;
@@ -150,10 +198,11 @@ void HTTPSocketAsync::Finished(QNetworkReply* reply) {
         return;
     }
     if (file) {
-        emit FileReceived(url, status.toInt(), file->fileName());
+        const QString path = file->fileName();
+        file->close();
+        emit FileReceived(url, status.toInt(), path);
         return;
     }
-    const QByteArray content = reply->readAll();
     Log(QStringLiteral("Vesk.HTTPSocketAsync.PageReceived"), QString::fromUtf8(content));
     emit PageReceived(url, status.toInt(), content);
 }

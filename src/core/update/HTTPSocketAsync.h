@@ -1,7 +1,9 @@
 // The update kit's HTTP client for requests that answer later, on the main thread. Every Get cancels the
 // request still running on the socket, validates certificates and asks caches not to answer from a copy.
 // An answer with an HTTP status, whatever the status, arrives as a page or file; only a failure without
-// one (connection, time-out, certificate) is an Error; cancelling raises nothing.
+// one (connection, time-out, certificate) is an Error; cancelling raises nothing. A holder may bound a
+// request in size and time: past either bound, or when a write into the file fails, reading stops at once
+// and the request ends as an Error.
 #pragma once
 
 #include "core/base/Exceptions.h"
@@ -10,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -30,6 +33,11 @@ public:
 class HTTPSocketAsync : public QObject {
     Q_OBJECT
 public:
+    // Error numbers of the bounds.
+    static constexpr int kTimedOutError = 4;
+    static constexpr int kTooLargeError = 299;
+    static constexpr int kWriteError = 7;
+
     explicit HTTPSocketAsync(QObject* parent = nullptr);
     ~HTTPSocketAsync() override;
 
@@ -44,6 +52,12 @@ public:
     // Cancels the request in progress; no event follows for it.
     void Disconnect();
     bool IsBusy() const { return mReply != nullptr; }
+
+    // The largest answer body read, into memory or into the file; 0 sets no limit. An announced length
+    // above it is refused before the body is read.
+    qint64 MaxBytes = 0;
+    // Milliseconds from the send to the end of the answer; 0 sets no deadline.
+    int DeadlineMs = 0;
 
     // Answer an authentication challenge; emptied by every Get.
     QString Username;
@@ -61,10 +75,17 @@ private:
     void SetSecure(QString& url);
     void Start(const QString& method, const QString& url, const QString& filePath);
     void Finished(QNetworkReply* reply);
+    void HeadersArrived(QNetworkReply* reply);
+    // Takes what has arrived; false when the request has ended as an Error.
+    bool Take(QNetworkReply* reply);
+    void Fail(int errorNumber, const QString& message);
 
     QNetworkAccessManager* mManager;
     QPointer<QNetworkReply> mReply;
     std::unique_ptr<QFile> mFile;
+    QByteArray mPage;
+    qint64 mReceived = 0;
+    QTimer mDeadline;
     bool mValidateCertificates = true;
     QList<std::pair<QByteArray, QByteArray>> mHeaders;
 };

@@ -124,12 +124,13 @@ void UpdateChecker::FetchAndProcess() {
         address = HTTPSSocket().GetRedirectAddress(address, kTimeoutSeconds, kMaxRedirects);
     while (true) {
         HTTPSSocket socket;
+        socket.MaxBytes = MaxPacketBytes;
         const QString page = socket.Get(address, kTimeoutSeconds);
         if (socket.HTTPStatusCode() == 404) {
             mResult = PageNotFound;
             return;
         }
-        if (!ProcessRaw(page))
+        if (!ProcessRaw(page.toUtf8()))
             return;
     }
 }
@@ -160,7 +161,10 @@ void UpdateChecker::FetchAsync() {
         throw VeskException(
             QStringLiteral("AllowRedirection must be set to True when using asynchrous operations"),
             QStringLiteral("Vesk.UpdateChecker.FetchAsync"));
-    GetAsyncHTTPSocket().Get(UpdateURL);
+    HTTPSocketAsync& socket = GetAsyncHTTPSocket();
+    socket.MaxBytes = MaxPacketBytes;
+    socket.DeadlineMs = DeadlineMs;
+    socket.Get(UpdateURL);
     Log(QStringLiteral("Vesk.UpdateChecker.FetchAsync"),
         QStringLiteral("Vesk.HTTPSocketAsync.Get sent to ") + UpdateURL);
     mResult = CheckInProgress;
@@ -190,7 +194,7 @@ void UpdateChecker::AsyncHTTP_PageReceived(const QString& url, int httpStatus, c
     try {
         if (httpStatus == 404) {
             mResult = PageNotFound;
-        } else if (ProcessRaw(QString::fromUtf8(content))) {
+        } else if (ProcessRaw(content)) {
             if (self)
                 FetchAsync();
             return;
@@ -243,7 +247,7 @@ bool UpdateChecker::HandleError(const QString& message) {
     return tryAgain;
 }
 
-bool UpdateChecker::ProcessRaw(const QString& page) {
+bool UpdateChecker::ProcessRaw(const QByteArray& page) {
     const PacketCheck check = CheckPacket(page, ServerPublicRSAKey);
     switch (check.outcome) {
     case PacketCheck::Outcome::Empty:

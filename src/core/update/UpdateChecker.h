@@ -50,6 +50,10 @@ public:
     // Hexadecimal DER SubjectPublicKeyInfo that must verify the packet.
     QString ServerPublicRSAKey;
     QString UpdateURL;
+    // Bounds of the asynchronous fetch: the packet is a few kilobytes, and a server that holds the request
+    // open or sends without end must not keep the check running.
+    qint64 MaxPacketBytes = 1024 * 1024;
+    int DeadlineMs = 60000;
     // The last error of the asynchronous client; cleared by every check.
     std::shared_ptr<RuntimeException> LastError;
 
@@ -83,7 +87,7 @@ private:
     void AsyncHTTP_Error(const std::shared_ptr<NetworkException>& error);
     bool HandleError(const QString& message);
     bool IsAllowed(qint64 flag) const;
-    bool ProcessRaw(const QString& page);
+    bool ProcessRaw(const QByteArray& page);
     bool ProcessUpdateData(const QString& json);
     void EndAsyncCheck();
     void LoadPrefs();

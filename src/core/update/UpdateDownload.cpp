@@ -83,6 +83,7 @@ void UpdateDownload::Start() {
         DeleteOnCancel << folder;
         DownloadFile = QDir(folder).filePath(SafeFileName(SelectedBinary->FileName()));
         DeleteOnClose << DownloadFile;
+        mSocket.MaxBytes = MaxDownloadBytes;
         mSocket.Get(SelectedBinary->URL, DownloadFile);
     } catch (const RuntimeException& e) {
         ShowError(e.Message());
@@ -148,6 +149,8 @@ void UpdateDownload::Zipper_DecompressCompleted(const QString& archive, const QS
     Initiater->ReplacementExecutableName = SelectedBinary ? SelectedBinary->ExecutableName : QString();
     Initiater->InstalledAppFolder = InstalledAppFolder;
     Initiater->InstalledExecutable = InstalledExecutable;
+    // Once the new program is in place, nothing of the download is needed.
+    Initiater->DownloadFolder = QFileInfo(archive).absolutePath();
     CurrentStage = UpdateStage::ReadyToInstall;
     emit ReadyToInstall();
 }

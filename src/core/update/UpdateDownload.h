@@ -1,6 +1,7 @@
 // The working half of the update window: fetches the chosen build into a temporary folder of its own with
 // a stall time-out, accepts it only with status 200 and the entry's MD5 digest, unpacks it and prepares
-// the pending installer for the unpacked program folder. The window shows what it reports.
+// the pending installer for the unpacked program folder. The window shows what it reports. The download is
+// written to its file as it arrives and stops at a failed write or past its size limit.
 #pragma once
 
 #include "core/platform/ZipShell.h"
@@ -45,6 +46,8 @@ public:
     QString InstalledExecutable;
     // Milliseconds without progress after which the download gives up.
     int TimeoutMs = 15000;
+    // The largest download taken when the server announces no size, and the most it may announce.
+    qint64 MaxDownloadBytes = 1000000000;
 
     // The progress as the window shows it: the bar's maximum and value in megabytes (1,000,000 bytes), and
     // its text, "3.0MB of 12.5MB" ("?" for a size the server did not announce).

@@ -1,6 +1,7 @@
 #include "core/update/UpdateInformation.h"
 
 #include "core/base/Exceptions.h"
+#include "core/base/Global.h"
 #include "core/update/HTTPSocketAsync.h"
 #include "core/update/VeskException.h"
 #include "core/update/VeskHelpers.h"
@@ -14,6 +15,14 @@
 namespace Vesk {
 
 namespace {
+
+// Release notes and pictures are a few megabytes at most, and arrive within a minute or not at all.
+std::unique_ptr<HTTPSocketAsync> PageSocket() {
+    auto socket = std::make_unique<HTTPSocketAsync>();
+    socket->MaxBytes = 8 * 1024 * 1024;
+    socket->DeadlineMs = 60000;
+    return socket;
+}
 
 const QString& NoInfoHTML() {
     static const QString text =
@@ -92,7 +101,7 @@ void UpdateInformation::SetReleaseNotes(const QString& notes) {
     const QString url = match.captured(1).trimmed();
     const QString rest = match.captured(2).trimmed();
     if (!mReleaseNotesSocket) {
-        mReleaseNotesSocket = std::make_unique<HTTPSocketAsync>();
+        mReleaseNotesSocket = PageSocket();
         connect(mReleaseNotesSocket.get(), &HTTPSocketAsync::PageReceived, this,
                 &UpdateInformation::ReleaseNotesSocket_PageReceived);
     }
@@ -113,17 +122,24 @@ void UpdateInformation::ReleaseNotesSocket_PageReceived(const QString&, int http
     static const QRegularExpression charSetFinder(QStringLiteral(R"(<meta charset *= *["']([^"']+))"),
                                                   QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = charSetFinder.match(QString::fromLatin1(content));
-    QString text;
+    // The notes are read in the one encoding they declare, or as UTF-8; bytes that do not fit it are no
+    // notes, rather than notes other than those the server sent.
+    std::optional<QString> text;
     if (match.hasMatch()) {
         QStringDecoder decoder(match.captured(1).trimmed().toLatin1().constData());
-        if (decoder.isValid())
+        if (decoder.isValid()) {
             text = decoder(content);
+            if (decoder.hasError())
+                return;
+        }
     }
-    if (text.isNull())
-        text = QString::fromUtf8(content);
-    if (text.trimmed().isEmpty())
+    if (!text)
+        text = Module_Global::Utf8Text(content);
+    if (!text)
         return;
-    mReleaseNotesFromURL = text;
+    if (text->trimmed().isEmpty())
+        return;
+    mReleaseNotesFromURL = *text;
     emit ReleaseNotesReceived();
 }
 
@@ -135,7 +151,7 @@ QImage UpdateInformation::Image() {
         return {};
     try {
         if (!mImageSocket) {
-            mImageSocket = std::make_unique<HTTPSocketAsync>();
+            mImageSocket = PageSocket();
             connect(mImageSocket.get(), &HTTPSocketAsync::PageReceived, this,
                     &UpdateInformation::ImageSocket_PageReceived);
         }

@@ -33,6 +33,15 @@ QString InstalledFolder(const QString& given) {
     return *folder;
 }
 
+// Only a folder directly among the temporary items is ever handed to the script for removal.
+bool IsTemporaryItem(const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo item(folder);
+    return item.isDir() && QFileInfo(item.absolutePath()).canonicalFilePath() ==
+                               QFileInfo(QDir::tempPath()).canonicalFilePath();
+}
+
 QString NewPidFile() {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/Vesk-pid-XXXXXX"));
     file.setAutoRemove(false);
@@ -122,6 +131,7 @@ void UpdateInitiater::RunScriptLinux(const QString& scriptFolder, const QString&
     values.NewAppParent = newApp.absolutePath();
     values.NewAppExecutable = newExecutable;
     values.TempFolder = scriptFolder;
+    values.DownloadFolder = IsTemporaryItem(DownloadFolder) ? DownloadFolder : QString();
     values.PidFilePath = pidFile;
 
     const QString script = SaveScript(UpdateScriptText(values), scriptFolder);

@@ -26,6 +26,9 @@ public:
     // running program's.
     QString ReplacementExecutableName;
 
+    // The download's temporary folder, removed by the script once the new program is in place.
+    QString DownloadFolder;
+
     // Where the program is installed and its executable; empty means the running program's.
     QString InstalledAppFolder;
     QString InstalledExecutable;

@@ -1,5 +1,6 @@
 #include "core/update/UpdatePacket.h"
 
+#include "core/base/Global.h"
 #include "core/update/RsaSignature.h"
 
 #include <QRegularExpression>
@@ -49,6 +50,15 @@ PacketCheck CheckPacket(const QString& page, const QString& publicKeyHex) {
             break;
         }
     }
+    return check;
+}
+
+PacketCheck CheckPacket(const QByteArray& page, const QString& publicKeyHex) {
+    if (const std::optional<QString> text = Module_Global::Utf8Text(page))
+        return CheckPacket(*text, publicKeyHex);
+    PacketCheck check;
+    check.outcome = page.startsWith(kMarker.toLatin1()) ? PacketCheck::Outcome::IncorrectSignature
+                                                        : PacketCheck::Outcome::IncorrectMarker;
     return check;
 }
 

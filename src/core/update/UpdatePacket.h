@@ -1,6 +1,7 @@
 // The update packet: a line "VESK " + hexadecimal RSA signature, one line break, then the signed JSON list.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace Vesk {
@@ -22,5 +23,8 @@ struct PacketCheck {
 // Reads the page: the case-sensitive marker, then the signature over the JSON text as received, or with
 // its line endings made LF, CR or CR LF, whichever verifies first.
 PacketCheck CheckPacket(const QString& page, const QString& publicKeyHex);
+// The page as it arrived. Its bytes are taken as they are, a byte-order mark included, so the text whose
+// signature is checked is the text that is read; bytes that are not UTF-8 never verify.
+PacketCheck CheckPacket(const QByteArray& page, const QString& publicKeyHex);
 
 } // namespace Vesk

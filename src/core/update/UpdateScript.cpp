@@ -7,7 +7,8 @@ namespace Vesk {
 namespace {
 // Logs through the system log under its own tag; waits (at most ten seconds) for the program to remove the
 // marker; moves the installed folder aside, the new one in, and starts the new program with the version it
-// replaced, or puts the old folder back and starts it with the failure marker.
+// replaced, or puts the old folder back and starts it with the failure marker. After a swap it removes the
+// download's folder and its own.
 const char* const kTemplate = R"SCRIPT(#!/bin/bash
 
 function log_cmd {
@@ -29,6 +30,7 @@ NEW_APP_NAME=@@NEW_APP_NAME@@
 NEW_APP_PARENT=@@NEW_APP_PARENT@@
 TEMP_FOLDER_PATH=@@TEMP_FOLDER@@
 PID_FILE=@@PID_FILE_PATH@@
+DOWNLOAD_FOLDER_PATH=@@DOWNLOAD_FOLDER@@
 APP_EXECUTABLE=@@APP_EXECUTABLE@@
 NEW_APP_EXECUTABLE=@@NEW_APP_EXECUTABLE@@
 
@@ -87,6 +89,11 @@ if [ $PROCEED == $true ]; then
     open_app "$APP_PATH" "$NEW_APP_EXECUTABLE" --vesk-success "$APP_VERSION"
 fi
 
+if [ $PROCEED == $true ] && [ -n "$DOWNLOAD_FOLDER_PATH" ]; then
+    log_cmd 'Removing download folder'
+    rm -fr "$DOWNLOAD_FOLDER_PATH"
+fi
+
 if [ $PROCEED == $true ]; then
     log_cmd 'Removing temp folder'
     rm -fr "$TEMP_FOLDER_PATH"
@@ -134,6 +141,7 @@ QString UpdateScriptText(const UpdateScriptValues& values) {
         {QStringLiteral("NEW_APP_PARENT"), ShellPathQuote(values.NewAppParent)},
         {QStringLiteral("TEMP_FOLDER"), ShellPathQuote(values.TempFolder)},
         {QStringLiteral("PID_FILE_PATH"), ShellPathQuote(values.PidFilePath)},
+        {QStringLiteral("DOWNLOAD_FOLDER"), ShellPathQuote(values.DownloadFolder)},
         {QStringLiteral("APP_EXECUTABLE"), ShellQuote(values.AppExecutable)},
         {QStringLiteral("NEW_APP_EXECUTABLE"), ShellQuote(values.NewAppExecutable)},
     };

@@ -18,6 +18,7 @@ struct UpdateScriptValues {
     QString NewAppExecutable; // the new executable, relative to the new program folder
     QString TempFolder;       // the script's own folder, removed after a successful swap
     QString PidFilePath;      // the marker that exists while the program still runs
+    QString DownloadFolder;   // the download's folder, removed after a successful swap; empty for none
 };
 
 // The text as one single-quoted shell word: "it's" gives 'it'\''s', "" gives ''.

@@ -25,19 +25,17 @@ std::vector<qint64> CellSnapshot::Clear() {
 
 std::vector<qint64> CellSnapshot::Reapply() {
     std::vector<qint64> ids;
+    // A rest day written beside a held shift holds both, and both come back.
     if (mAllocation.OnLeave() &&
-        mAllocation.LeaveType.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) {
+        mAllocation.LeaveType.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0)
         ParentListBox->AppendLeave(mRow, mColumn, QStringLiteral("OFF"));
-    } else {
-        if (mAllocation.NonOT) {
-            ParentListBox->AppendShift(mRow, mColumn, mAllocation.NonOT,
-                                       DailyAllocation::AllocationTypes::NonOT);
-            ids.push_back(mAllocation.NonOT->Shift_ID());
-        }
-        if (mAllocation.OT) {
-            ParentListBox->AppendShift(mRow, mColumn, mAllocation.OT, DailyAllocation::AllocationTypes::OT);
-            ids.push_back(mAllocation.OT->Shift_ID());
-        }
+    if (mAllocation.NonOT) {
+        ParentListBox->AppendShift(mRow, mColumn, mAllocation.NonOT, DailyAllocation::AllocationTypes::NonOT);
+        ids.push_back(mAllocation.NonOT->Shift_ID());
+    }
+    if (mAllocation.OT) {
+        ParentListBox->AppendShift(mRow, mColumn, mAllocation.OT, DailyAllocation::AllocationTypes::OT);
+        ids.push_back(mAllocation.OT->Shift_ID());
     }
     ParentListBox->RefreshCellText(mRow, mColumn);
     return ids;

@@ -18,7 +18,7 @@ public:
     qint64 Column() const { return mColumn; }
     const DailyAllocation& Allocation() const { return mAllocation; }
 
-    // Puts the cell back: clears the registrar-day, then re-applies the saved "OFF" or shifts. Returns the
+    // Puts the cell back: clears the registrar-day, then re-applies the saved "OFF" and shifts. Returns the
     // Shift_IDs taken away followed by those put back.
     std::vector<qint64> Restore();
     // The two halves of Restore, for undoing several cells of one day: every cell of a step is cleared

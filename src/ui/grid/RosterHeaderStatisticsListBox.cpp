@@ -24,15 +24,30 @@ const Roster::Shift* RosterHeaderStatisticsListBox::RowShift(int row) const {
     return std::any_cast<Roster::Shift>(&RowTagAt(row));
 }
 
+void RosterHeaderStatisticsListBox::UpdateRow(int row) {
+    const Roster::Shift* shift = RowShift(row);
+    for (int j = 0; j <= LastColumnIndex(); ++j) {
+        const RegistrarTag registrar = Roster::Reg(QStringLiteral("index"), j);
+        const qint64 count = shift ? registrar->AllocationCount(*shift) : 0;
+        SetCellValueAt(row, j, count == 0 ? QString() : QString::number(count));
+        SetCellTagAt(row, j, registrar);
+    }
+}
+
 void RosterHeaderStatisticsListBox::UpdateHeaderStatistics() {
+    // One walk over each registrar's days counts every shift at once.
+    for (int j = 0; j <= LastColumnIndex(); ++j)
+        Roster::Reg(QStringLiteral("index"), j)->RecountAllocations();
+    for (int i = 0; i <= LastRowIndex(); ++i)
+        UpdateRow(i);
+    emit StatisticsUpdated();
+}
+
+void RosterHeaderStatisticsListBox::UpdateHeaderStatistics(const QList<qint64>& shiftIDs) {
     for (int i = 0; i <= LastRowIndex(); ++i) {
         const Roster::Shift* shift = RowShift(i);
-        for (int j = 0; j <= LastColumnIndex(); ++j) {
-            const RegistrarTag registrar = Roster::Reg(QStringLiteral("index"), j);
-            const qint64 count = shift ? static_cast<qint64>(registrar->TotalAllocations(*shift)) : 0;
-            SetCellValueAt(i, j, count == 0 ? QString() : QString::number(count));
-            SetCellTagAt(i, j, registrar);
-        }
+        if (shiftIDs.isEmpty() || (shift && shift->HasData() && shiftIDs.contains(shift->Shift_ID())))
+            UpdateRow(i);
     }
     emit StatisticsUpdated();
 }

@@ -192,8 +192,14 @@ private:
 
     void PopulateDailyRoster();
     void RefreshCellText(qint64 row, qint64 column);
+    // Every cell shows its registrar-day again (after a failed action put memory back).
+    void RefreshCellTexts();
+    // Runs one user action's changes as one write batch: each stored text is written once, at the end. When
+    // anything fails, memory is put back as it was, the cells follow, and the error goes on.
+    void WriteAction(const std::function<void()>& action);
     void AppendToRosterSnapshots(std::vector<Roster::CellSnapshot> snapshots);
     bool CanPasteShift(const std::optional<Roster::Shift>& shift, qint64 row, qint64 column);
+    void PasteCells(QList<qint64>& ids, std::vector<Roster::CellSnapshot>& snapshots);
     void TakeSnapshot(std::vector<Roster::CellSnapshot>& snapshots, qint64 row, qint64 column);
 
     // Pointer handling.
@@ -204,7 +210,8 @@ private:
     void MouseReleased(int x, int y);
     void HoverUpdate(int x, int y);
     void FocusFollow(qint64 oldColumn);
-    void ClickAssignShift(qint64 row, qint64 column, std::vector<Roster::CellSnapshot>& snapshots);
+    // False when the rule check refuses the click.
+    bool ClickAssignShift(qint64 row, qint64 column, std::vector<Roster::CellSnapshot>& snapshots);
     void ShowRefusal(const QString& message);
 
     void UpdateScrollRanges();

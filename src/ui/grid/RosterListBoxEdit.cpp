@@ -46,17 +46,19 @@ bool RosterListBox::EditCutHandler() {
     mCopiedCells.assign(static_cast<std::size_t>(range.bottom - range.top + 1), {});
     QList<qint64> ids;
     std::vector<Roster::CellSnapshot> snapshots;
-    for (qint64 row = range.top; row <= range.bottom; ++row) {
-        const QDate day = RowTagAt(row);
-        auto& copiedRow = mCopiedCells[static_cast<std::size_t>(row - range.top)];
-        for (qint64 column = range.left; column <= range.right; ++column) {
-            const std::shared_ptr<Roster::DailyAllocation> allocation = ShiftAllocationAt(row, column);
-            copiedRow.push_back(allocation->CloneShifts());
-            snapshots.emplace_back(this, row, column, allocation->CloneShifts());
-            Append(ids, Roster::Reg(QStringLiteral("index"), column)->ClearAllocations(day));
-            RefreshCellText(row, column);
+    WriteAction([&] {
+        for (qint64 row = range.top; row <= range.bottom; ++row) {
+            const QDate day = RowTagAt(row);
+            auto& copiedRow = mCopiedCells[static_cast<std::size_t>(row - range.top)];
+            for (qint64 column = range.left; column <= range.right; ++column) {
+                const std::shared_ptr<Roster::DailyAllocation> allocation = ShiftAllocationAt(row, column);
+                copiedRow.push_back(allocation->CloneShifts());
+                snapshots.emplace_back(this, row, column, allocation->CloneShifts());
+                Append(ids, Roster::Reg(QStringLiteral("index"), column)->ClearAllocations(day));
+                RefreshCellText(row, column);
+            }
         }
-    }
+    });
     mCopiedCellsRowUb = range.bottom - range.top;
     mCopiedCellsColumnUb = range.right - range.left;
     emit ShiftsCleared(ids);
@@ -85,6 +87,14 @@ bool RosterListBox::EditPasteHandler() {
         return true;
     QList<qint64> ids;
     std::vector<Roster::CellSnapshot> snapshots;
+    WriteAction([&] { PasteCells(ids, snapshots); });
+    emit ShiftsAssigned(ids);
+    if (!snapshots.empty())
+        AppendToRosterSnapshots(std::move(snapshots));
+    return true;
+}
+
+void RosterListBox::PasteCells(QList<qint64>& ids, std::vector<Roster::CellSnapshot>& snapshots) {
     for (qint64 r = 0; r <= mCopiedCellsRowUb; ++r) {
         const qint64 row = mCellSelectRowStart + r;
         if (row > LastRowIndex())
@@ -114,10 +124,6 @@ bool RosterListBox::EditPasteHandler() {
             RefreshCellText(row, column);
         }
     }
-    emit ShiftsAssigned(ids);
-    if (!snapshots.empty())
-        AppendToRosterSnapshots(std::move(snapshots));
-    return true;
 }
 
 void RosterListBox::AppendToRosterSnapshots(std::vector<Roster::CellSnapshot> snapshots) {
@@ -136,10 +142,12 @@ bool RosterListBox::EditUndoHandler() {
     QList<qint64> ids;
     // Every cell of the step is emptied before any is refilled: a shift that the action moved from one cell
     // to another of the same day is then never recorded for two registrars at once.
-    for (Roster::CellSnapshot& snapshot : step.CellSnapshotArray)
-        Append(ids, snapshot.Clear());
-    for (Roster::CellSnapshot& snapshot : step.CellSnapshotArray)
-        Append(ids, snapshot.Reapply());
+    WriteAction([&] {
+        for (Roster::CellSnapshot& snapshot : step.CellSnapshotArray)
+            Append(ids, snapshot.Clear());
+        for (Roster::CellSnapshot& snapshot : step.CellSnapshotArray)
+            Append(ids, snapshot.Reapply());
+    });
     emit ShiftsAssigned(ids);
     return true;
 }

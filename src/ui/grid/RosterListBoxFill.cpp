@@ -7,6 +7,7 @@
 #include "core/model/ReferenceData.h"
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"
+#include "core/model/WriteBatch.h"
 #include "core/rules/SlotHolder.h"
 
 namespace {
@@ -95,11 +96,32 @@ void RosterListBox::RefreshCellText(qint64 row, qint64 column) {
     SetCellValueAt(row, column, ShiftAllocationAt(row, column)->ToString());
 }
 
+void RosterListBox::RefreshCellTexts() {
+    for (qint64 row = 0; row < RowCount(); ++row) {
+        for (qint64 column = 0; column < mColumnCount; ++column) {
+            if (mCellTags[static_cast<std::size_t>(CellIndex(row, column))])
+                RefreshCellText(row, column);
+        }
+    }
+}
+
+void RosterListBox::WriteAction(const std::function<void()>& action) {
+    Roster::WriteBatch batch;
+    try {
+        action();
+        batch.Commit();
+    } catch (...) {
+        batch.Rollback();
+        RefreshCellTexts();
+        throw;
+    }
+}
+
 void RosterListBox::AppendShift(qint64 row, qint64 column, const std::optional<Roster::Shift>& shift,
                                 Roster::DailyAllocation::AllocationTypes slot) {
-    const std::shared_ptr<Roster::DailyAllocation> allocation = ShiftAllocationAt(row, column);
+    ShiftAllocationAt(row, column); // a cell of the grid, or the error before anything changes
     if (!shift) {
-        allocation->AddShift(std::nullopt, slot);
+        Roster::Reg(QStringLiteral("index"), column)->EmptySlot(RowTagAt(row), slot);
         RefreshCellText(row, column);
         return;
     }
@@ -114,12 +136,14 @@ void RosterListBox::AppendLeave(qint64 row, qint64 column, const QString& leaveT
 }
 
 void RosterListBox::ResetRoster() {
-    for (qint64 row = 0; row < RowCount(); ++row) {
-        const QDate day = RowTagAt(row);
-        for (qint64 column = 0; column < mColumnCount; ++column) {
-            Roster::Reg(QStringLiteral("index"), column)->ClearAllocations(day);
-            RefreshCellText(row, column);
+    WriteAction([this] {
+        for (qint64 row = 0; row < RowCount(); ++row) {
+            const QDate day = RowTagAt(row);
+            for (qint64 column = 0; column < mColumnCount; ++column) {
+                Roster::Reg(QStringLiteral("index"), column)->ClearAllocations(day);
+                RefreshCellText(row, column);
+            }
         }
-    }
+    });
     emit ShiftsCleared({});
 }

@@ -149,22 +149,29 @@ void RosterListBox::MouseReleased(int x, int y) {
         return;
     std::vector<Roster::CellSnapshot> snapshots;
     switch (mMode) {
-    case Modes::AssignShift:
+    case Modes::AssignShift: {
         // Without an active shift there is nothing to assign.
         if (!mActiveShift)
             break;
-        ClickAssignShift(row, column, snapshots);
+        bool accepted = false;
+        WriteAction([&] { accepted = ClickAssignShift(row, column, snapshots); });
+        // Also when no day of the block passed its own check.
+        if (accepted)
+            emit ShiftsAssigned({mActiveShift->Shift_ID()});
         SetRowFocus(row, column);
         break;
+    }
     case Modes::ClearShifts:
     case Modes::AssignLeave: {
         TakeSnapshot(snapshots, row, column);
-        const std::vector<qint64> ids =
-            Roster::Reg(QStringLiteral("index"), column)->ClearAllocations(RowTagAt(row));
-        if (mMode == Modes::AssignLeave)
-            AppendLeave(row, column, QStringLiteral("OFF"));
-        else
-            RefreshCellText(row, column);
+        std::vector<qint64> ids;
+        WriteAction([&] {
+            ids = Roster::Reg(QStringLiteral("index"), column)->ClearAllocations(RowTagAt(row));
+            if (mMode == Modes::AssignLeave)
+                AppendLeave(row, column, QStringLiteral("OFF"));
+            else
+                RefreshCellText(row, column);
+        });
         if (!ids.empty())
             emit ShiftsCleared(QList<qint64>(ids.begin(), ids.end()));
         SetRowFocus(row, column);
@@ -178,7 +185,7 @@ void RosterListBox::MouseReleased(int x, int y) {
     emit MouseUp(x, y);
 }
 
-void RosterListBox::ClickAssignShift(qint64 row, qint64 column,
+bool RosterListBox::ClickAssignShift(qint64 row, qint64 column,
                                      std::vector<Roster::CellSnapshot>& snapshots) {
     const Roster::Shift& shift = *mActiveShift;
     const std::shared_ptr<Roster::Registrar> registrar = Roster::Reg(QStringLiteral("index"), column);
@@ -188,7 +195,7 @@ void RosterListBox::ClickAssignShift(qint64 row, qint64 column,
     if (!registrar->CanAcceptShift(day, shift, blocks, mValidateRules, message)) {
         if (!message.isEmpty())
             ShowRefusal(message);
-        return;
+        return false;
     }
     const qint64 length = blocks ? shift.Duration() : 1;
     const qint64 position = length == 1 ? 0 : Roster::PositionInBlock(day, shift.BlockStartDay(), length);
@@ -213,5 +220,5 @@ void RosterListBox::ClickAssignShift(qint64 row, qint64 column,
             AppendLeave(r, column, QStringLiteral("OFF"));
         }
     }
-    emit ShiftsAssigned({shift.Shift_ID()});
+    return true;
 }

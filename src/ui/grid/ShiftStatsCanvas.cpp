@@ -39,6 +39,16 @@ void ShiftStatsCanvas::UpdateStats() {
     update();
 }
 
+void ShiftStatsCanvas::UpdateStatsFromCoverage() {
+    const auto roster = CurrentTermDailyRoster();
+    if (!SourceShift || !roster)
+        return;
+    const DailyRosterDictionary::Coverage coverage = roster->ShiftCoverage(*SourceShift);
+    mTotalShifts = coverage.Total;
+    SetAllocatedShifts(coverage.Allocated);
+    update();
+}
+
 void ShiftStatsCanvas::SetAllocatedShifts(qint64 value) {
     mAllocatedShifts = value;
     update();

@@ -21,6 +21,8 @@ public:
     // Recounts over the loaded term's daily roster; nothing without a shift. The counts change only once
     // the whole count succeeded.
     void UpdateStats();
+    // The same from the counts that the daily roster keeps in step with its assignments.
+    void UpdateStatsFromCoverage();
 
     qint64 AllocatedShifts() const { return mAllocatedShifts; }
     qint64 TotalShifts() const { return mTotalShifts; }

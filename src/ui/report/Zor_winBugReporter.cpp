@@ -7,6 +7,7 @@
 #include "core/platform/MailHandOff.h"
 #include "core/report/BugReport.h"
 #include "ui/controls/Anchors.h"
+#include "ui/controls/SpellCheck.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -113,6 +114,7 @@ void Zor_winBugReporter::CreateControls0() {
     QFont font = mDescription->font();
     font.setPointSize(12);
     mDescription->setFont(font);
+    EnableSpellChecking(mDescription);
     anchors->Place(mDescription, 20, 122, 440, 114, Anchors::L | Anchors::T | Anchors::R | Anchors::B);
 
     mCancel = NewButton(this, QStringLiteral("Cancel"));

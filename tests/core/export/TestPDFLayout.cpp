@@ -264,6 +264,70 @@ private slots:
         QVERIFY(QRect(40, 10, 20, 4).contains(ink));
     }
 
+    // Texts cut at their cells' edges however their clips are shared: no ink of one cell's text shows in
+    // another cell or outside the row. Red, green and blue texts in turn, so that a cell's foreign ink
+    // shows as a drop in the cell's own channel.
+    void gridRowTextsStayInTheirCells_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("rowHeight");
+        const QString wide = "WWWWWWWW";
+        QTest::newRow("every text wider than its cell") << QStringList(6, wide) << 14;
+        QTest::newRow("wide texts with empty cells between")
+            << QStringList{wide, "", wide, "", wide, ""} << 14;
+        QTest::newRow("wide texts beside fitting ones") << QStringList{"I", wide, "I", "I", wide, "I"} << 14;
+        QTest::newRow("far-reaching texts two cells apart")
+            << QStringList{wide + wide, "", "", wide + wide, "", ""} << 14;
+        QTest::newRow("fitting texts in a row lower than the font") << QStringList(6, "IHI") << 5;
+    }
+    void gridRowTextsStayInTheirCells() {
+        QFETCH(QStringList, texts);
+        QFETCH(int, rowHeight);
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+        QImage image = Page(220, 40);
+        QPainter painter(&image);
+        PDFGraphics g(painter);
+        std::vector<GridCellSettings> cells;
+        for (int i = 0; i < texts.size(); ++i) {
+            cells.push_back(TextCell(texts[i], 30, "center"));
+            cells.back().TextColor = colours[i % 3];
+        }
+        double x = 20;
+        double y = 10;
+        GridRowSettings row;
+        row.RowHeight = rowHeight;
+        AddGridRow(g, x, y, row, cells);
+        painter.end();
+
+        const QRect rowArea(20, 10, 180, rowHeight);
+        for (int py = 0; py < image.height(); ++py) {
+            for (int px = 0; px < image.width(); ++px) {
+                const QColor c = image.pixelColor(px, py);
+                if (!rowArea.contains(px, py)) {
+                    QVERIFY2(c == Qt::white,
+                             qPrintable(QString("ink outside the row at %1,%2").arg(px).arg(py)));
+                    continue;
+                }
+                const int cell = (px - 20) / 30;
+                const int own[] = {c.red(), c.green(), c.blue()};
+                QVERIFY2(own[cell % 3] == 255,
+                         qPrintable(QString("foreign ink in cell %1 at %2,%3").arg(cell).arg(px).arg(py)));
+                if (texts[cell].isEmpty())
+                    QVERIFY2(c == Qt::white, qPrintable(QString("ink in empty cell %1").arg(cell)));
+            }
+        }
+        for (int cell = 0; cell < texts.size(); ++cell) {
+            // The cell's own ink: its colour's channel stays, the others drop.
+            int ink = 0;
+            for (int py = 10; py < 10 + rowHeight; ++py) {
+                for (int px = 20 + 30 * cell; px < 50 + 30 * cell; ++px) {
+                    const QColor c = image.pixelColor(px, py);
+                    ink += std::min({c.red(), c.green(), c.blue()}) < 128 ? 1 : 0;
+                }
+            }
+            QVERIFY2((ink > 0) == !texts[cell].isEmpty(), qPrintable(QString("cell %1").arg(cell)));
+        }
+    }
+
     void moneyCellSignAtTheLeft() {
         QImage image = Page(140, 40);
         QPainter painter(&image);

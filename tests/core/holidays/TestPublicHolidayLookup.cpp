@@ -22,12 +22,14 @@ namespace {
 class LoopRunner : public WebRequestRunner {
 public:
     int cancelOnCall = 0;
+    int timeoutSeconds = 60;
     QStringList statusTexts;
 
     HTTPContent RequestData(const QString& method, const QString& parameters, const QString& url,
                             const QString& statusText) override {
         statusTexts << statusText;
         WebRequest request;
+        request.TimeoutSeconds = timeoutSeconds;
         QEventLoop loop;
         QObject::connect(&request, &WebRequest::Finished, &loop, &QEventLoop::quit);
         if (!request.Start(method, parameters, url))
@@ -113,6 +115,12 @@ private slots:
                                         << int(Ending::NotJSON) << notJson << 1 << kBefore;
         QTest::newRow("second not JSON") << 200 << kNational << 200 << QByteArray("{\"response\":") << 0
                                          << int(Ending::NotJSON) << notJson << 2 << kBefore;
+        // "Fete" with its e-circumflex as the single byte of a Latin-1 text.
+        const QByteArray latin1 = Answer({{"2027-03-03", "F?te"}}).replace('?', char(0xea));
+        QTest::newRow("first not UTF-8")
+            << 200 << latin1 << 200 << kLocal << 0 << int(Ending::NotJSON) << notJson << 1 << kBefore;
+        QTest::newRow("second not UTF-8")
+            << 200 << kNational << 200 << latin1 << 0 << int(Ending::NotJSON) << notJson << 2 << kBefore;
         QTest::newRow("first lacks holidays") << 200 << QByteArray(R"({"response":{}})") << 200 << kLocal << 0
                                               << int(Ending::MissingMember) << missing << 1 << kBefore;
         QTest::newRow("second lacks a date") << 200 << kNational << 200 << noDate << 0
@@ -214,6 +222,65 @@ private slots:
         QCOMPARE(runner.statusTexts,
                  QStringList({"Retrieving national holidays...", "Retrieving local holidays..."}));
         QCOMPARE(key.size(), 40);
+    }
+
+    void answerOverTheLimitIsRefused_data() {
+        QTest::addColumn<int>("onCall");
+        QTest::addColumn<bool>("announceLength");
+        QTest::newRow("national, announced") << 1 << true;
+        QTest::newRow("national, not announced") << 1 << false;
+        QTest::newRow("local, not announced") << 2 << false;
+    }
+
+    // A well-formed answer just past 4 MB: read whole it would add a holiday.
+    void answerOverTheLimitIsRefused() {
+        QFETCH(int, onCall);
+        QFETCH(bool, announceLength);
+        Fixtures::NewDocument();
+        Fixtures::Exec({"INSERT INTO PublicHolidays(SQLDate, Name) VALUES('2027-01-01', 'Hand Entered')"});
+        const QByteArray longName(4 * 1024 * 1024, 'x');
+        LoopbackHttpServer::Reply huge;
+        huge.body = Answer({{"2027-06-06", longName.constData()}});
+        huge.announceLength = announceLength;
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        if (onCall == 2)
+            server.QueueReply("/api/v2/holidays", 200, kNational);
+        server.QueueReply("/api/v2/holidays", huge);
+        PublicHolidayLookup::SetBaseAddressForTesting(server.BaseUrl().toString());
+        ScriptedDialogsGuard dialogs;
+        LoopRunner runner;
+        const auto outcome =
+            PublicHolidayLookup::SearchForPublicHolidays([] { return QString("2027"); }, runner);
+        QCOMPARE(outcome.ending, Ending::TooLarge);
+        QCOMPARE(dialogs->Texts(),
+                 QStringList("There was an error retrieving information from Calendarific."));
+        QCOMPARE(Table(), QStringList("2027-01-01|Hand Entered"));
+        QCOMPARE(runner.statusTexts.size(), onCall);
+        QVERIFY2(sqlite3_get_autocommit(Module_Database::DB().Handle()), "a transaction was left open");
+    }
+
+    // Each byte comes long before a per-byte time-out would strike; the deadline covers the whole answer.
+    void tricklingAnswerEndsAtTheDeadline() {
+        Fixtures::NewDocument();
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        LoopbackHttpServer::Reply trickle;
+        trickle.body = kNational;
+        trickle.trickleMs = 40;
+        trickle.trickleBytes = 2;
+        server.SetReply("/api/v2/holidays", trickle);
+        PublicHolidayLookup::SetBaseAddressForTesting(server.BaseUrl().toString());
+        ScriptedDialogsGuard dialogs;
+        LoopRunner runner;
+        runner.timeoutSeconds = 1;
+        const auto outcome =
+            PublicHolidayLookup::SearchForPublicHolidays([] { return QString("2027"); }, runner);
+        QCOMPARE(outcome.ending, Ending::RequestFailed);
+        QCOMPARE(dialogs->Texts(),
+                 QStringList("An error occured. Error Code: 4. No complete answer within 1 seconds"));
+        QCOMPARE(Table(), QStringList());
+        QCOMPARE(runner.statusTexts.size(), 1);
     }
 
     void refusedConnectionWritesNothing() {

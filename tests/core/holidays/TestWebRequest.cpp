@@ -103,21 +103,26 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<QString>("scheme");
-        QTest::newRow("refused") << true << 0 << "http";
-        QTest::newRow("dropped") << false << 0 << "http";
-        QTest::newRow("timed out") << false << 3000 << "http";
+        QTest::addColumn<int>("trickleMs");
+        QTest::newRow("refused") << true << 0 << "http" << 0;
+        QTest::newRow("dropped") << false << 0 << "http" << 0;
+        QTest::newRow("timed out") << false << 3000 << "http" << 0;
+        // A byte every 100 ms keeps the connection busy; the deadline still ends it.
+        QTest::newRow("trickling past the deadline") << false << 1 << "http" << 100;
         // A server that cannot prove itself over TLS gives no answer, only a failure.
-        QTest::newRow("no TLS") << false << 50 << "https";
+        QTest::newRow("no TLS") << false << 50 << "https" << 0;
     }
 
     void failuresCarryTheirNumberAndMessageOnly() {
         QFETCH(bool, refused);
         QFETCH(int, delayMs);
         QFETCH(QString, scheme);
+        QFETCH(int, trickleMs);
         LoopbackHttpServer server;
         QVERIFY(server.Start());
         LoopbackHttpServer::Reply reply;
-        reply.body = "late";
+        reply.body = trickleMs ? QByteArray(40, 'x') : QByteArray("late");
+        reply.trickleMs = trickleMs;
         reply.delayMs = delayMs;
         reply.dropConnection = delayMs == 0;
         server.SetReply("/r", reply);

@@ -42,13 +42,15 @@ void LeaveDocument() {
 class TestImportStore : public QObject {
     Q_OBJECT
 private slots:
+    // Short names are stored without the blanks around them; the other fields as they came.
     void registrarsAreInsertedWithTheTableDefaults() {
         Fixtures::NewDocument();
         Module_Database::SetChanged(false);
         const int inserted =
             ImportRegistrars({{QStringLiteral(" Smith"), QStringLiteral("Jo"), QStringLiteral("JS")},
                               {QStringLiteral("X"), QStringLiteral("Y"), QString()},
-                              {QStringLiteral("Lee"), QStringLiteral("Al"), QStringLiteral("js")}});
+                              {QStringLiteral("Lee"), QStringLiteral("Al"), QStringLiteral(" js ")},
+                              {QStringLiteral("Blank"), QStringLiteral("Bo"), QStringLiteral("   ")}});
         QCOMPARE(inserted, 2);
         QCOMPARE(Column(QStringLiteral(
                      "SELECT LastName || '|' || FirstName || '|' || ShortName || '|' || Level || "

@@ -54,7 +54,11 @@ private slots:
         row("three pieces", "Mar 5th, 2020 - Mar 7th, 2020 - Mar 9th, 2020", "", "", false);
         row("hyphen in a note", "Mar 5th, 2020 - Mar 7th, 2020 - half-day", "", "", false);
         row("year is no day", "Mar 2020", "", "", false);
-        row("end year alone is no end day", "Mar 5th, 2020 - 2021", "2020-03-05", "2020-03-05", true);
+        row("end year alone cannot be read", "Mar 5th, 2020 - 2021", "2020-03-05", "", false);
+        row("end still to come cannot be read", "Mar 5th, 2020 - tbc", "2020-03-05", "", false);
+        row("end month and year without a day", "Mar 5th, 2020 - Apr 2020", "2020-03-05", "", false);
+        row("end without a day, start without a year", "Mar 5th - Apr", "2026-03-05", "", false);
+        row("nothing after the hyphen is no end", "Mar 5th, 2020 - ", "2020-03-05", "2020-03-05", true);
         row("leap day", "Feb 29th, 2020 - Mar 1st, 2020", "2020-02-29", "2020-03-01", true);
         row("no leap day", "Feb 29th, 2019 - Mar 1st, 2019", "", "2019-03-01", false);
         row("no 31st of April", "Mar 31st, 2020 - Apr 31st, 2020", "2020-03-31", "", false);
@@ -103,6 +107,12 @@ private slots:
                                                 << "ABC Mar 5th, 2020ApprovedAnnual LeaveRegistrar";
         QTest::newRow("not approved") << "ABCMar 5th, 2020PendingAnnual LeaveRegistrar"
                                       << "ABCMar 5th, 2020PendingAnnual LeaveRegistrar";
+        QTest::newRow("accented short name") << "NÍBMar 5th, 2020ApprovedAnnual LeaveRegistrar"
+                                             << "NÍB\tMar 5th, 2020\tAnnual Leave";
+        QTest::newRow("short name outside Latin letters") << "ØGЖMar 5th, 2020ApprovedAnnual LeaveRegistrar"
+                                                          << "ØGЖ\tMar 5th, 2020\tAnnual Leave";
+        QTest::newRow("accent as a mark of its own") << "NI\u0301BMar 5th, 2020ApprovedAnnual LeaveRegistrar"
+                                                     << "NÍB\tMar 5th, 2020\tAnnual Leave";
     }
 
     void reshaping() {
@@ -118,12 +128,16 @@ private slots:
         index.Add(QStringLiteral("KJAN"), 2);
         index.Add(QStringLiteral("dup"), 3);
         index.Add(QStringLiteral("DUP"), 4);
+        index.Add(QStringLiteral("NÍB"), 5);
+        index.Add(QStringLiteral(" ØG "), 6);
         const QString text = QStringLiteral("abcMar 5th, 2020 - Mar 7th, 2020ApprovedAnnual LeaveRegistrar\r"
                                             "KJANFeb 29th, 2019ApprovedExam LeaveRegistrar\r\n"
                                             "XYZMar 5th, 2020ApprovedAnnual LeaveRegistrar\n"
                                             "ABC \tMar 5th, 2020\tAnnual Leave\n"
                                             "Dup\tMar 5th - Mar 3rd, 2020\tStudy Leave\n"
-                                            "dup\tDec 30th - Jan 2nd\tStudy Leave\n");
+                                            "dup\tDec 30th - Jan 2nd\tStudy Leave\n"
+                                            "níbMar 9th, 2020ApprovedAnnual LeaveRegistrar\n"
+                                            "øgMar 9th, 2020ApprovedAnnual LeaveRegistrar\n");
         const std::vector<LeaveRow> rows = ParseLeaveText(text, index, kToday);
         struct Expected {
             const char* shortName;
@@ -136,15 +150,17 @@ private slots:
             {"abc", LeaveStatus::Valid, 1, "2020-03-05", "2020-03-07"},
             {"KJAN", LeaveStatus::DatesInvalid, 2, "", ""},
             {"XYZ", LeaveStatus::NameInvalid, 0, "", ""},
-            {"ABC ", LeaveStatus::NameInvalid, 0, "", ""},
+            {"ABC ", LeaveStatus::Valid, 1, "2020-03-05", "2020-03-05"},
             {"Dup", LeaveStatus::DatesInvalid, 4, "", ""},
             {"dup", LeaveStatus::Valid, 4, "2025-12-30", "2026-01-02"},
+            {"níb", LeaveStatus::Valid, 5, "2020-03-09", "2020-03-09"},
+            {"øg", LeaveStatus::Valid, 6, "2020-03-09", "2020-03-09"},
             {"", LeaveStatus::NameInvalid, 0, "", ""},
         };
         QCOMPARE(rows.size(), std::size(expected));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const QByteArray where = "row " + QByteArray::number(qulonglong(i));
-            QVERIFY2(rows[i].ShortName == QLatin1String(expected[i].shortName), where);
+            QVERIFY2(rows[i].ShortName == QString::fromUtf8(expected[i].shortName), where);
             QVERIFY2(rows[i].Status == expected[i].status, where);
             QVERIFY2(rows[i].RegID == expected[i].regID, where);
             QVERIFY2(rows[i].Span.StartSQLDate == QLatin1String(expected[i].start), where);

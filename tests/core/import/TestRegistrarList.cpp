@@ -31,9 +31,27 @@ private slots:
         QTest::newRow("stored, other case") << "Brown\tAl\tab"
                                             << "Brown"
                                             << "ab" << RegistrarStatus::Exists;
-        QTest::newRow("blanks kept and counted") << " Brown\tAl\tAB "
-                                                 << " Brown"
-                                                 << "AB " << RegistrarStatus::Import;
+        QTest::newRow("blanks around a short name do not count") << " Brown\tAl\t AB "
+                                                                 << " Brown"
+                                                                 << " AB " << RegistrarStatus::Exists;
+        QTest::newRow("nor a no-break space") << "Brown\tAl\tAB\u00a0"
+                                              << "Brown"
+                                              << "AB\u00a0" << RegistrarStatus::Exists;
+        QTest::newRow("a blank inside does") << "Brown\tAl\tA B"
+                                             << "Brown"
+                                             << "A B" << RegistrarStatus::Import;
+        QTest::newRow("accented, other case") << "Ní Bhriain\tNora\tníb"
+                                              << "Ní Bhriain"
+                                              << "níb" << RegistrarStatus::Exists;
+        QTest::newRow("accent pasted as a mark of its own") << "Ní Bhriain\tNora\tNI\u0301B"
+                                                            << "Ní Bhriain"
+                                                            << "NI\u0301B" << RegistrarStatus::Exists;
+        QTest::newRow("letter outside ASCII, other case") << "Østergaard\tGry\tøg"
+                                                          << "Østergaard"
+                                                          << "øg" << RegistrarStatus::Exists;
+        QTest::newRow("blanks only") << "Brown\tAl\t  "
+                                     << "Brown"
+                                     << "  " << RegistrarStatus::Ignore;
         QTest::newRow("two fields") << "Brown\tAl"
                                     << ""
                                     << "" << RegistrarStatus::Ignore;
@@ -54,7 +72,8 @@ private slots:
         QFETCH(QString, shortName);
         QFETCH(RegistrarStatus, status);
         // A stored registrar without a short name must not make empty rows count as stored.
-        const QSet<QString> stored = {ShortNameKey(QStringLiteral("AB")), QString()};
+        const QSet<QString> stored = {ShortNameKey(QStringLiteral("AB")), ShortNameKey(QStringLiteral("NÍB")),
+                                      ShortNameKey(QStringLiteral("ØG")), QString()};
         const std::vector<RegistrarRow> rows = ParseRegistrarText(line, stored);
         QCOMPARE(rows.size(), std::size_t(1));
         QCOMPARE(rows[0].LastName, lastName);

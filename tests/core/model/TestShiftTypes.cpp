@@ -185,7 +185,8 @@ private slots:
         QCOMPARE(dayWard.MinSumLevel(evening), qint64(0));
         QCOMPARE(dayWard.EquivalentShiftGroup(), QStringLiteral("Single1"));
 
-        // Rules saved later apply at the next call; for a pair named twice the lower Rule_ID wins.
+        // Rules saved later apply at the next call once their writer drops the kept rules, as every writer of
+        // table ShiftRules does; for a pair named twice the lower Rule_ID wins.
         Fixtures::Exec({
             QStringLiteral(
                 "INSERT INTO ShiftRules VALUES (3, 'AllowTogether', '{\"Shift1\":1,\"Shift2\":1}')"),
@@ -196,11 +197,13 @@ private slots:
             QStringLiteral("INSERT INTO ShiftRules VALUES (6, 'EquivalentShifts', "
                            "'{\"Shift1\":2,\"Shift2\":6,\"Shift3\":3}')"),
         });
+        DropCachedShiftRules();
         QVERIFY(dayWard.AllowTogether(dayWard));
         QCOMPARE(dayWard.MinSumLevel(night), qint64(4));
         QCOMPARE(evening.EquivalentShiftGroup(), QStringLiteral("Group5"));
         QCOMPARE(night.EquivalentShiftGroup(), QStringLiteral("Group6"));
         Fixtures::Exec({QStringLiteral("DELETE FROM ShiftRules WHERE Rule_ID = 2")});
+        DropCachedShiftRules();
         QVERIFY(!theatre.AllowTogether(evening));
     }
 };

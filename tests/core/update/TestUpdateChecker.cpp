@@ -139,6 +139,16 @@ private slots:
         QTest::newRow("empty page") << "/empty" << Result::Error << "No update data was available.";
         QTest::newRow("unreadable list")
             << "/notoken" << Result::Error << "The update data cannot be read. - Missing security token";
+        QTest::newRow("byte-order mark before the marker")
+            << "/bom" << Result::Error << "The update packet signature marker was incorrect.";
+        QTest::newRow("no answer before the deadline")
+            << "/stalled" << Result::Error << "No complete answer within 0.5 seconds";
+        QTest::newRow("body stalled before the deadline")
+            << "/trickle" << Result::Error << "No complete answer within 0.5 seconds";
+        QTest::newRow("packet over the size limit")
+            << "/huge" << Result::Error << "The answer is larger than 1048576 bytes";
+        QTest::newRow("packet over the size limit, no length announced")
+            << "/endless" << Result::Error << "The answer is larger than 1048576 bytes";
     }
 
     void failedChecks() {
@@ -154,6 +164,23 @@ private slots:
         server.SetReply("/empty", 200, "", "text/html");
         server.SetReply("/notoken", 200, SigningKey::Shared().Packet("[{\"Version\": \"1.3\"}]").toUtf8(),
                         "text/html");
+        server.SetReply("/bom", 200,
+                        "\xEF\xBB\xBF" + SigningKey::Shared().Packet(List({Entry("1.3")})).toUtf8(),
+                        "text/html");
+        LoopbackHttpServer::Reply stalled;
+        stalled.delayMs = 60000;
+        server.SetReply("/stalled", stalled);
+        LoopbackHttpServer::Reply trickle;
+        trickle.body = SigningKey::Shared().Packet(List({Entry("1.3")})).toUtf8();
+        trickle.trickleMs = 100;
+        trickle.trickleBytes = 16;
+        server.SetReply("/trickle", trickle);
+        // A signed packet padded with blanks past 1 MiB: read whole, it would offer 1.3.
+        LoopbackHttpServer::Reply huge;
+        huge.body = SigningKey::Shared().Packet(List({Entry("1.3")}) + QString(1024 * 1024, ' ')).toUtf8();
+        server.SetReply("/huge", huge);
+        huge.announceLength = false;
+        server.SetReply("/endless", huge);
         QTemporaryDir prefs;
         WindowRecorder window;
         WindowHooksGuard hooks(window);
@@ -162,6 +189,7 @@ private slots:
         {
             ScriptedDialogsGuard dialogs;
             auto checker = MakeChecker(prefs, server, path);
+            checker->DeadlineMs = 500;
             int completions = 0;
             QVERIFY(RunAsync(*checker, &completions));
             QCOMPARE(completions, 1);
@@ -173,6 +201,7 @@ private slots:
             ScriptedDialogsGuard dialogs;
             dialogs->NextAlert(Dialogs::Cancel);
             auto checker = MakeChecker(prefs, server, path);
+            checker->DeadlineMs = 500;
             checker->AllowedInteraction = Vesk::kAllowUpdateWindow | Vesk::kAllowErrorDialog;
             int completions = 0;
             QVERIFY(RunAsync(*checker, &completions));

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using Vesk::UpdateDownload;
 using Vesk::UpdateStage;
@@ -79,6 +81,27 @@ struct Download {
     UpdateDownload download;
 };
 
+// Files of the process may not grow past the limit while it lives; writes past it fail with "File too
+// large" instead of raising the signal that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        signal(SIGXFSZ, mOldHandler);
+    }
+
+private:
+    rlimit mOld{};
+    sighandler_t mOldHandler;
+};
+
 } // namespace
 
 class TestUpdateDownload : public QObject {
@@ -141,6 +164,7 @@ private slots:
             QCOMPARE(download.Initiater->ReplacementAppFolder,
                      run.Folder() + QStringLiteral("/decompressed/plenmoor"));
             QCOMPARE(download.Initiater->ReplacementExecutableName, QStringLiteral("plenmoor"));
+            QCOMPARE(download.Initiater->DownloadFolder, run.Folder());
         } else {
             QVERIFY(!download.Initiater);
         }
@@ -177,6 +201,50 @@ private slots:
         Download stalled(server.BaseUrl().toString() + QStringLiteral("/slow.zip"), Md5("late"));
         stalled.download.TimeoutMs = 300;
         QCOMPARE(stalled.Run(), QStringLiteral("The operation has timed out."));
+    }
+
+    // Past its limit the download stops at once, with what it wrote no larger than the limit.
+    void downloadStopsAtItsSizeLimit_data() {
+        QTest::addColumn<bool>("announceLength");
+        QTest::newRow("size announced") << true;
+        QTest::newRow("no size announced") << false;
+    }
+    void downloadStopsAtItsSizeLimit() {
+        QFETCH(bool, announceLength);
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        LoopbackHttpServer::Reply big;
+        big.body = QByteArray(300000, 'z');
+        big.announceLength = announceLength;
+        server.SetReply(QStringLiteral("/p.zip"), big);
+        Download run(server.BaseUrl().toString() + QStringLiteral("/p.zip"), Md5(big.body));
+        run.download.MaxDownloadBytes = 100000;
+        QCOMPARE(run.Run(), QStringLiteral("The answer is larger than 100000 bytes  (299)"));
+        QCOMPARE(run.download.CurrentStage, UpdateStage::ShowingError);
+        QVERIFY(QFileInfo(run.download.DownloadFile).size() <= 100000);
+    }
+
+    // A file system that takes no more (a file-size limit stands in for a full disk) ends the download
+    // with the reason, instead of streaming on into memory.
+    void failedWriteEndsTheDownloadWithItsReason() {
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        LoopbackHttpServer::Reply big;
+        big.body = QByteArray(2000000, 'z');
+        big.announceLength = false;
+        server.SetReply(QStringLiteral("/p.zip"), big);
+        Download run(server.BaseUrl().toString() + QStringLiteral("/p.zip"), Md5(big.body));
+        QString shown;
+        {
+            FileSizeLimit limit(64 * 1024);
+            shown = run.Run();
+        }
+        QVERIFY2(shown.startsWith(QStringLiteral("Could not write ") + run.download.DownloadFile + ": "),
+                 qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("  (7)")), qPrintable(shown));
+        QCOMPARE(run.download.CurrentStage, UpdateStage::ShowingError);
+        QVERIFY(!run.download.TimeoutRunning());
+        QVERIFY(QFileInfo(run.download.DownloadFile).size() <= 64 * 1024);
     }
 
     // A cancel while the answer is on its way ends silently, and the close deletes the download's folder.

@@ -97,6 +97,26 @@ private slots:
         QVERIFY(dialogs->Texts().isEmpty());
     }
 
+    // After the swap nothing of the update is left among the temporary items: the download's folder goes
+    // with the script's own.
+    void installLeavesNoTemporaryItems() {
+        UpdateSandbox box;
+        QDir().mkpath(box.Path("tmp"));
+        TempFolderGuard temp(box.Path("tmp"));
+        ScriptedDialogsGuard dialogs;
+        const QString installed = box.MakeApp(box.Path("apps/Plenmoor"), "old-started");
+        const QString download = box.Path("tmp/Vesk-download");
+        auto initiater =
+            Armed(box, box.MakeApp(download + QStringLiteral("/decompressed/Plenmoor"), "new-started"));
+        initiater->DownloadFolder = download;
+        Vesk::StartUpdate(initiater);
+        Vesk::ReleasePendingUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(box.Path("new-started")), 15000);
+        QCOMPARE(UpdateSandbox::Identity(installed), QStringLiteral("new-started"));
+        QTRY_COMPARE(Items(box.Path("tmp")), QStringList());
+        QVERIFY(dialogs->Texts().isEmpty());
+    }
+
     // A script that cannot do its work leaves its folder behind: it is the one written, executable, with
     // LF line ends, and a second release writes no second one.
     void releasesOnceAndWritesAnExecutableScript() {

@@ -80,10 +80,23 @@ private slots:
         QTest::newRow("empty page") << QString() << Outcome::Empty;
     }
 
+    // Each page as text, and as the bytes a server sends: a byte-order mark among them is kept.
     void pages() {
         QFETCH(QString, page);
         QFETCH(Outcome, outcome);
         QCOMPARE(Vesk::CheckPacket(page, SigningKey::Shared().PublicKeyHex()).outcome, outcome);
+        QCOMPARE(Vesk::CheckPacket(page.toUtf8(), SigningKey::Shared().PublicKeyHex()).outcome, outcome);
+    }
+
+    // A list signed over bytes that are not UTF-8 would be read as other text than the one signed.
+    void bytesThatAreNotUtf8NeverVerify() {
+        const QByteArray list = QByteArray("[{\"Version\": \"1.3\", \"Notes\": \"caf") + char(0xe9) + "\"}]";
+        const QByteArray signature = SigningKey::Shared().Sign(list).toHex();
+        const QString key = SigningKey::Shared().PublicKeyHex();
+        QCOMPARE(Vesk::CheckPacket(QByteArray("VESK ") + signature + "\n" + list, key).outcome,
+                 Outcome::IncorrectSignature);
+        QCOMPARE(Vesk::CheckPacket(QByteArray("VES") + char(0xcb) + signature + "\n" + list, key).outcome,
+                 Outcome::IncorrectMarker);
     }
 
     void listIsReadAsReceived() {

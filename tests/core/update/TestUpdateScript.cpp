@@ -35,6 +35,7 @@ Vesk::UpdateScriptValues Values(const UpdateSandbox& box, const QString& pidFile
     values.NewAppExecutable = QStringLiteral("bin/plenmoor");
     values.TempFolder = box.Path("script/");
     values.PidFilePath = pidFile;
+    values.DownloadFolder = box.Path("download");
     return values;
 }
 
@@ -117,8 +118,8 @@ private slots:
         QTRY_VERIFY(QFileInfo::exists(box.Path("new-started")));
         QCOMPARE(box.Lines("new-started"), QStringList({"--vesk-success", "1.2.1_64-bit"}));
         QCOMPARE(UpdateSandbox::Identity(oldApp), QStringLiteral("new-started"));
-        QVERIFY(!QFileInfo::exists(box.Path("download/decompressed/Plenmoor")));
-        // The backup is gone, and so is the script's folder.
+        // The backup is gone, and so are the download's folder and the script's.
+        QVERIFY(!QFileInfo::exists(box.Path("download")));
         QCOMPARE(QDir(box.Path("apps")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList({"Plenmoor"}));
         QVERIFY(!QFileInfo::exists(box.Path("script")));

@@ -32,8 +32,8 @@ private slots:
         g.Click(2, kChen); // the Wednesday of a Monday-to-Friday block with two rest days
         const QString nb = QStringLiteral("NB"), off = QStringLiteral("OFF");
         QCOMPARE(g.Column(kChen).mid(0, 8), QStringList({nb, nb, nb, nb, nb, off, off, QString()}));
-        // One roster write per block day and one participants write per rest day.
-        QCOMPARE(writes.Count(QStringLiteral("Terms")), 7);
+        // The roster and the participants are each written once, at the end of the click.
+        QCOMPARE(writes.Count(QStringLiteral("Terms")), 2);
         QCOMPARE(assigned.count(), 1);
         QCOMPARE(Ids(assigned, 0), QList<qint64>({NightBlock}));
         QCOMPARE(released.count(), 1);

@@ -177,6 +177,59 @@ private slots:
         QCOMPARE(StoredParticipants(), participantsBefore);
     }
 
+    // With the rules off a block's rest day can fall on a held shift and show both; whatever later action
+    // changes that cell, its undo brings back the "OFF" and the shift, in the cell and in both texts.
+    void undoRestoresOffBesideAShift_data() {
+        QTest::addColumn<int>("action");
+        QTest::newRow("leave click") << 0;
+        QTest::newRow("clear click") << 1;
+        QTest::newRow("cut") << 2;
+        QTest::newRow("paste of an empty cell") << 3;
+    }
+    void undoRestoresOffBesideAShift() {
+        QFETCH(int, action);
+        std::vector<Holder> holders;
+        for (const Holder& h : StoredHolders()) {
+            if (h.regID != Chen)
+                holders.push_back(h);
+        }
+        holders.push_back({QStringLiteral("2024-02-11"), WeekendCall, Chen});
+        LoadSmallTerm(holders);
+        Grid g(NightBlock);
+        g.grid.SetValidateRules(false);
+        g.Click(2, kChen); // Monday to Friday, rest days Saturday and Sunday
+        QCOMPARE(g.Text(6, kChen), QStringLiteral("OFF/WE"));
+        const QString rosterBefore = StoredDailyRoster();
+        const QString participantsBefore = StoredParticipants();
+        QVERIFY(participantsBefore.contains(QLatin1String("\"2024-02-11\":\"OFF\"")));
+
+        switch (action) {
+        case 0:
+        case 1:
+            g.grid.SetMode(action == 0 ? RosterListBox::Modes::AssignLeave
+                                       : RosterListBox::Modes::ClearShifts);
+            g.Click(6, kChen);
+            break;
+        case 2:
+            g.Select(6, kChen, 6, kChen);
+            QVERIFY(g.grid.EditCutHandler());
+            break;
+        default:
+            CopyTo(g, QPoint(kChen, 7), QPoint(kChen, 7), QPoint(kChen, 6));
+            QVERIFY(g.grid.EditPasteHandler());
+            break;
+        }
+        QVERIFY(g.Text(6, kChen) != QStringLiteral("OFF/WE"));
+        QVERIFY(g.grid.EditUndoHandler());
+
+        QCOMPARE(g.Text(6, kChen), QStringLiteral("OFF/WE"));
+        QCOMPARE(StoredDailyRoster(), rosterBefore);
+        QCOMPARE(StoredParticipants(), participantsBefore);
+        const auto chen = Roster::Reg(QStringLiteral("index"), kChen);
+        QCOMPARE(Roster::CurrentTermDailyRoster()->ShiftAssignment(Day(6), Roster::Shift(WeekendCall)), chen);
+        QCOMPARE(chen->Allocation(Day(6))->ToString(), QStringLiteral("OFF/WE"));
+    }
+
     void undoKeepsTenSteps() {
         LoadSmallTerm({});
         Grid g(DayWard);

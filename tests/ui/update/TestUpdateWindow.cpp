@@ -234,6 +234,8 @@ private slots:
             {Offer("1.3", {}, server.BaseUrl().toString() + QStringLiteral("/missing.zip"))});
         QTest::mouseClick(window->btnOK(), Qt::LeftButton);
         const QString folder = QFileInfo(window->Download().DownloadFile).absolutePath();
+        const QString notes = window->RelativeToFolderItem();
+        QVERIFY(QFileInfo::exists(notes));
         QTRY_COMPARE(window->CurrentStage(), VeskUpdateWindow::Stage::ShowingError);
         QCOMPARE(window->lblInstallMessage()->text(), QStringLiteral("An error has occurred."));
         QCOMPARE(window->btnCancel()->text(), QStringLiteral("Try Later"));
@@ -244,6 +246,7 @@ private slots:
         QTest::mouseClick(window->btnCancel(), Qt::LeftButton);
         QVERIFY(!VeskUpdateWindow::Existing());
         QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(!QFileInfo::exists(notes));
     }
 
     void dryRunDownloadsNothing() {

@@ -2,6 +2,7 @@
 
 #include "ui/controls/Anchors.h"
 #include "ui/controls/EditableListBox.h"
+#include "ui/controls/SpellCheck.h"
 #include "ui/pages/import/DropCanvas.h"
 #include "ui/pages/import/ImportStepCheckBox.h"
 
@@ -60,6 +61,7 @@ ImportStepsPanel::ImportStepsPanel(const Design& design, QWidget* parent) : QWid
     mPasteArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mPasteArea->setTabChangesFocus(design.tabMovesFocus);
     mPasteArea->hide();
+    EnableSpellChecking(mPasteArea);
     anchors->Place(mPasteArea, 20, 400, 521, 80, LT | Anchors::B);
 
     mList = new EditableListBox(this);

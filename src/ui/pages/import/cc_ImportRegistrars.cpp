@@ -67,5 +67,20 @@ void cc_ImportRegistrars::ImportRegistrars() {
         MsgBox(QStringLiteral("An error occurred. ") + error.Message());
         return;
     }
+    // Otherwise a second press of Import would store every ticked registrar once more.
+    MarkStoredRows();
     MsgBox(QStringLiteral("Import successful"));
+}
+
+void cc_ImportRegistrars::MarkStoredRows() {
+    EditableListBox* list = List();
+    const QSet<QString> stored = Import::StoredShortNames(Module_Database::DB());
+    for (int row = 0; row <= list->LastRowIndex(); ++row) {
+        const QString shortName = list->CellText(row, ShortName);
+        if (Import::StoredShortName(shortName).isEmpty() || !Import::IsStored(shortName, stored))
+            continue;
+        list->SetCellCheck(row, Tick, false);
+        list->SetCellText(row, Action, Import::StatusText(Import::RegistrarStatus::Exists));
+    }
+    UpdateRegCount();
 }

@@ -20,4 +20,8 @@ public:
     void UpdateRegCount() { UpdateCount(); }
     // Stores the ticked rows and says how it went.
     void ImportRegistrars();
+
+private:
+    // Rows whose short name is now stored read "exists" and are unticked, as a new parse would leave them.
+    void MarkStoredRows();
 };

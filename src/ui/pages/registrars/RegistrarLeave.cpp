@@ -76,6 +76,10 @@ void cc_Registrars::InsertNewLeave() {
         MsgBox(QStringLiteral("Please fill in all fields"));
         return;
     }
+    if (mEndDate < mStartDate) {
+        MsgBox(QStringLiteral("The end date is before the start date."));
+        return;
+    }
     try {
         // The dates are the ones picked, never read back from their display text.
         Module_Database::DB().ExecuteSQL(

@@ -8,6 +8,7 @@
 #include "ui/controls/ProgramComboBox.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/controls/ProgramTextField.h"
+#include "ui/controls/SpellCheck.h"
 #include "ui/datepicker/CalendarChooserButton.h"
 #include "ui/datepicker/win_DatePicker.h"
 #include "ui/pages/registrars/win_LeaveTypes.h"
@@ -128,6 +129,7 @@ void cc_Registrars::CreateControls() {
     m_ta_Notes->setTabChangesFocus(true);
     m_ta_Notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_ta_Notes->setEnabled(false);
+    EnableSpellChecking(m_ta_Notes);
     anchors->Place(m_ta_Notes, 440, 306, 250, 192, T | R | B);
     m_btn_NewRegistrar = MakeButton(this, "btn_NewRegistrar", QStringLiteral("New"));
     anchors->Place(m_btn_NewRegistrar, 340, 510, 80, 20, R | B);

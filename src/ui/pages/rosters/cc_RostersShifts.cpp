@@ -82,12 +82,13 @@ void cc_Rosters::RefreshShiftStats(const QList<qint64>& ids) {
     for (Roster::ShiftStatsCanvas* canvas : mShiftCanvases) {
         if (ids.isEmpty() || (canvas->SourceShift && canvas->SourceShift->HasData() &&
                               ids.contains(canvas->SourceShift->Shift_ID())))
-            canvas->UpdateStats();
+            canvas->UpdateStatsFromCoverage();
     }
 }
 
+// Only what the change names is recounted, from counts kept in step with the writes.
 void cc_Rosters::lb_Roster_ShiftsChanged(const QList<qint64>& ids) {
-    mHeader->UpdateHeaderStatistics();
+    mHeader->UpdateHeaderStatistics(ids);
     mDates->viewport()->update();
     RefreshShiftStats(ids);
 }

@@ -99,14 +99,13 @@ void cc_Rosters::SetCurrentStage(Stages stage) {
 
 QString cc_Rosters::TermTitle() const {
     const qint64 termID = Roster::CurrentTermID();
+    const Dictionary terms = Roster::TermDict();
     const QDate start = Roster::ParseSQLDateText(
-        Module_Global::GetValue(Roster::TermDict(), termID, QStringLiteral("StartDate")).StringValue());
+        Module_Global::GetValue(terms, termID, QStringLiteral("StartDate")).StringValue());
     const QDate end = Roster::ParseSQLDateText(
-        Module_Global::GetValue(Roster::TermDict(), termID, QStringLiteral("EndDate")).StringValue());
-    const qint64 year =
-        Module_Global::GetValue(Roster::TermDict(), termID, QStringLiteral("Year")).IntegerValue();
-    const qint64 termNo =
-        Module_Global::GetValue(Roster::TermDict(), termID, QStringLiteral("TermNo")).IntegerValue();
+        Module_Global::GetValue(terms, termID, QStringLiteral("EndDate")).StringValue());
+    const qint64 year = Module_Global::GetValue(terms, termID, QStringLiteral("Year")).IntegerValue();
+    const qint64 termNo = Module_Global::GetValue(terms, termID, QStringLiteral("TermNo")).IntegerValue();
     return QStringLiteral("%1 Term %2 (%3 - %4)")
         .arg(year)
         .arg(termNo)
@@ -177,7 +176,7 @@ void cc_Rosters::pum_Term_ChangeTriggered() {
             SetCurrentStage(Stages::NoTerm);
         } else {
             Roster::SetCurrentTermID(mTerm->RowTag(index).IntegerValue());
-            const bool rostered = Roster::TermRoster(Roster::CurrentTermID()).Count() > 0;
+            const bool rostered = Roster::TermHasRoster(Roster::CurrentTermID());
             SetCurrentStage(rostered ? Stages::Export : Stages::Create);
         }
         Roster::DropCurrentTerm();

@@ -110,8 +110,9 @@ void cc_ShiftRules::closeEvent(QCloseEvent* event) {
 }
 
 void cc_ShiftRules::Event_Close() {
-    // The roster keeps the minimum-seniority rules; it must read this page's saves afresh.
+    // The roster keeps the rules; it must read this page's saves afresh.
     Roster::DropMinSumLevelDict();
+    Roster::DropCachedShiftRules();
 }
 
 void cc_ShiftRules::pum_Type_Open() {
@@ -180,6 +181,7 @@ void cc_ShiftRules::AddNew() {
     Module_Database::DB().ExecuteSQL(QStringLiteral("INSERT INTO ") + TableName() +
                                          QStringLiteral("(Type) VALUES(?)"),
                                      {SelectedTypeTag()});
+    Roster::DropCachedShiftRules();
     RefreshListbox();
     lb_List()->SetListIndex(lb_List()->LastRowIndex());
     Module_Database::SetChanged(true);
@@ -192,6 +194,7 @@ void cc_ShiftRules::lb_List_ButtonPressed(const QString& name, int row, int) {
                                          QStringLiteral(" WHERE ") + PrimaryKeyName() +
                                          QStringLiteral(" = ?"),
                                      {lb_List()->RowTag(row)});
+    Roster::DropCachedShiftRules();
     RefreshListbox();
     lb_List()->SetListIndex(-1);
     Module_Database::SetChanged(true);

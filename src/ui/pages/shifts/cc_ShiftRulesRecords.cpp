@@ -174,6 +174,7 @@ void cc_ShiftRules::SaveRecord() {
                                          QStringLiteral(" SET Rule = ? WHERE ") + PrimaryKeyName() +
                                          QStringLiteral(" = ?"),
                                      {text, mSelectedID});
+    Roster::DropCachedShiftRules();
     RefreshListbox();
     Module_Database::SetChanged(true);
 }

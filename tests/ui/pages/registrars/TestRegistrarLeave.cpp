@@ -113,10 +113,18 @@ private slots:
             << QStringList{"s 2026-08-03"} << ""
             << QStringList{"1", "2026-08-03", "2026-08-03", "Annual Leave"} << ""
             << "1";
-        QTest::newRow("a later start leaves the end as it was")
-            << QStringList{"s 2026-08-10", "e 2026-08-12", "s 2026-08-20"} << ""
-            << QStringList{"1", "2026-08-20", "2026-08-12", "Annual Leave"} << ""
-            << "-7";
+        QTest::newRow("a later start leaves the end as it was, and the pair is refused")
+            << QStringList{"s 2026-08-10", "e 2026-08-12", "s 2026-08-20"} << "" << QStringList{}
+            << "The end date is before the start date."
+            << "";
+        QTest::newRow("an end before the start is refused")
+            << QStringList{"s 2026-03-10", "e 2026-03-05"} << "" << QStringList{}
+            << "The end date is before the start date."
+            << "";
+        QTest::newRow("an end a year before the start is refused")
+            << QStringList{"s 2027-01-02", "e 2026-12-31"} << "" << QStringList{}
+            << "The end date is before the start date."
+            << "";
         QTest::newRow("typed type stored as typed")
             << QStringList{"s 2026-09-01", "e 2026-09-04"} << "Conference"
             << QStringList{"1", "2026-09-01", "2026-09-04", "Conference"} << ""
@@ -160,13 +168,19 @@ private slots:
         if (!type.isEmpty())
             Page::Type(p->cb_Type()->lineEdit(), type);
         QVERIFY(!Module_Database::Changed()); // nothing is written before Save
+        const QString startShown = p->tf_StartDate()->text();
+        const QString endShown = p->tf_EndDate()->text();
         QTest::mouseClick(p->btn_SaveLeave(), Qt::LeftButton);
 
         if (!message.isEmpty()) {
             QCOMPARE(dialogs->Texts(), QStringList{message});
             QVERIFY(StoredLeave(1).isEmpty());
+            QCOMPARE(p->lb_Leave()->RowCount(), 0);
             QVERIFY(p->btn_SaveLeave()->isVisible());
             QVERIFY(!Module_Database::Changed());
+            // The form keeps what was picked, so the user can mend one date and save again.
+            QCOMPARE(p->tf_StartDate()->text(), startShown);
+            QCOMPARE(p->tf_EndDate()->text(), endShown);
             return;
         }
         QVERIFY(dialogs->shown().empty());

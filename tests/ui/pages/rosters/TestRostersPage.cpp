@@ -392,6 +392,60 @@ private slots:
         QVERIFY(!mHost->Enabled("EditUndo"));
     }
 
+    // After every kind of change the counts above the grid and the statistics canvases show what counting
+    // afresh from the model shows, though only what the change names is recounted.
+    void countsFollowEveryKindOfChange() {
+        cc_Rosters* page = PageOnRosteredTerm();
+        RosterListBox* grid = page->lb_Roster();
+        RosterHeaderStatisticsListBox* header = page->lb_Header();
+        const auto agree = [&](const char* step) {
+            for (int row = 0; row < header->RowCount(); ++row) {
+                for (int column = 0; column < header->ColumnCount(); ++column) {
+                    const auto count = static_cast<qint64>(Roster::Reg(QStringLiteral("index"), column)
+                                                               ->TotalAllocations(*header->RowShift(row)));
+                    QVERIFY2(header->CellValueAt(row, column) == (count ? QString::number(count) : QString()),
+                             step);
+                }
+            }
+            for (qint64 i = 0; i < page->ShiftCanvasCount(); ++i) {
+                Roster::ShiftStatsCanvas fresh;
+                fresh.Initialize(page->sc_Shift(i)->SourceShift->Shift_ID());
+                QVERIFY2(page->sc_Shift(i)->Text() == fresh.Text(), step);
+            }
+        };
+        const auto drag = [&](qint64 row0, qint64 column0, qint64 row1, qint64 column1) {
+            Hold(Qt::ControlModifier);
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row0, column0));
+            QTest::mouseMove(grid->viewport(), CellCentre(grid, row1, column1));
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row1, column1));
+        };
+        ClickCell(grid, 2, 1); // Day Ward to Brown
+        agree("click");
+        Hold(Qt::ShiftModifier);
+        ClickCell(grid, 0, 0); // Adams' Day Ward becomes "OFF"
+        agree("leave click");
+        drag(2, 0, 3, 2);
+        QVERIFY(mHost->Run("EditCopy"));
+        drag(8, 0, 8, 0);
+        QVERIFY(mHost->Run("EditPaste"));
+        agree("paste");
+        drag(2, 0, 2, 2);
+        QVERIFY(mHost->Run("EditCut"));
+        agree("cut");
+        QVERIFY(mHost->Run("EditUndo"));
+        agree("undo of the cut");
+        QVERIFY(mHost->Run("EditUndo"));
+        agree("undo of the paste");
+        Hold(Qt::NoModifier);
+        page->bb_Shift(1)->click(); // Evening
+        ClickCell(grid, 3, 2);
+        agree("second click");
+        grid->ResetRoster();
+        agree("reset");
+        QVERIFY(mHost->Run("EditUndo"));
+        agree("undo after the reset");
+    }
+
     void keysAndModifierKeysSteerTheGrid() {
         cc_Rosters* page = PageOnRosteredTerm();
         RosterListBox* grid = page->lb_Roster();

@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "ShiftsPageSupport.h"
 #include "core/model/ReferenceData.h"
+#include "core/model/Shift.h"
 #include "ui/pages/PageRegistry.h"
 #include "ui/pages/shifts/cc_ShiftRules.h"
 
@@ -255,6 +256,24 @@ private slots:
         QVERIFY(!Roster::MinSumLevelDict().HasKey(QStringLiteral("2:6")));
         page->close();
         QCOMPARE(Roster::MinSumLevelDict().Value(QStringLiteral("6:2")), Variant(3));
+    }
+
+    // The rules that the roster's checks keep are read again after each write of the page.
+    void ruleQueriesSeeThePagesWritesAtOnce() {
+        ShiftsOfEveryType();
+        const Roster::Shift clinic(5), ward(9);
+        QVERIFY(!clinic.AllowTogether(ward));
+        auto page = Show<cc_ShiftRules>();
+        Choose(page->pum_Type(), QStringLiteral("Allow Together"));
+        QTest::mouseClick(page->btn_New(), Qt::LeftButton);
+        Choose(page->pum_Shift1(), QStringLiteral("Clinic"));
+        Choose(page->pum_Shift2(), QStringLiteral("Ward"));
+        QTest::mouseClick(page->btn_Save(), Qt::LeftButton);
+        QVERIFY(clinic.AllowTogether(ward));
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextAlert(Dialogs::Action);
+        ClickCell(List(page.get()), 0, 3);
+        QVERIFY(!clinic.AllowTogether(ward));
     }
 
     void pageFollowsTheWindowWhereTheAnchorsSay() {

@@ -8,6 +8,7 @@
 #include "core/base/Global.h"
 #include "core/holidays/PublicHolidayLookup.h"
 #include "core/model/ReferenceData.h"
+#include "ui/app/App.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/controls/ProgramTextField.h"
 #include "ui/datepicker/CalendarChooserButton.h"
@@ -291,6 +292,25 @@ private slots:
         QCOMPARE(PageTest::Rows(kHolidays), QStringList());
         QCOMPARE(dialogs->Texts(), QStringList());
         QCOMPARE(shown.page.lb_List()->RowCount(), 0);
+    }
+
+    // Bytes that are not UTF-8 end the check with its own message through the real sheet; nothing reaches
+    // the unhandled-error alert.
+    void answerThatIsNotUtf8EndsWithTheRetrievalMessage() {
+        Document doc(QDate(2026, 5, 1));
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        QByteArray body = Answer(R"({"name":"F?te","date":{"iso":"2027-03-03"}})");
+        server.SetReply("/api/v2/holidays", 200, body.replace('?', char(0xea)));
+        PublicHolidayLookup::SetBaseAddressForTesting(server.BaseUrl().toString());
+        ScriptedDialogsGuard dialogs;
+        Page shown;
+        QVERIFY(
+            App::RunGuarded([&shown] { QTest::mouseClick(shown.page.btn_SearchPubHol(), Qt::LeftButton); }));
+        QCOMPARE(dialogs->Texts(),
+                 QStringList("There was an error retrieving information from Calendarific."));
+        QCOMPARE(PageTest::Rows(kHolidays), QStringList());
+        QVERIFY(!Module_Database::Changed());
     }
 
     void sheetClosedAnotherWayGivesPending() {

@@ -1,0 +1,183 @@
+// The spelling dictionary: which one a locale gets, which words of a text are checked, both dictionary
+// encodings, and the personal word list that "Add to Dictionary" keeps.
+#include "SpellFixtures.h"
+#include "TestRegistry.h"
+#include "core/platform/SpellChecker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList WordsOf(const QString& text) {
+    QStringList words;
+    for (const SpellChecker::Word& word : SpellChecker::Words(text))
+        words << text.mid(word.start, word.length);
+    return words;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::shared_ptr<SpellChecker> OpenCommon(const QTemporaryDir& folder, const QByteArray& encoding = "UTF-8") {
+    QStringList words = SpellFixtures::CommonWords();
+    words << QString::fromUtf8("café");
+    return SpellChecker::Open(SpellFixtures::WriteDictionary(folder.path(), "en_US", words, encoding));
+}
+
+} // namespace
+
+class TestSpellChecker : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SpellFixtures::ForgetPersonalWords(); }
+    void cleanup() { SpellFixtures::ForgetPersonalWords(); }
+
+    void dictionaryOfTheLocaleElseEnglishUS_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("chosen");
+        const QStringList all{"en_AU", "en_GB", "en_US"};
+        QTest::newRow("own locale") << all << "en_AU"
+                                    << "en_AU";
+        QTest::newRow("other English") << all << "en_GB"
+                                       << "en_GB";
+        QTest::newRow("no dictionary for the locale") << all << "de_DE"
+                                                      << "en_US";
+        QTest::newRow("C locale") << all << "C"
+                                  << "en_US";
+        QTest::newRow("neither") << QStringList{"en_GB"} << "en_AU"
+                                 << "";
+        QTest::newRow("none") << QStringList{} << "en_AU"
+                              << "";
+        // Half a dictionary is none: Hunspell needs both files.
+        QTest::newRow("affix file only") << QStringList{"en_AU.aff", "en_US"} << "en_AU"
+                                         << "en_US";
+    }
+    void dictionaryOfTheLocaleElseEnglishUS() {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, locale);
+        QFETCH(QString, chosen);
+        QTemporaryDir folder;
+        for (const QString& name : installed) {
+            const QString base =
+                SpellFixtures::WriteDictionary(folder.path(), name.section('.', 0, 0), {"term"});
+            if (name.endsWith(".aff"))
+                QFile::remove(base + ".dic");
+        }
+        const QString expected = chosen.isEmpty() ? QString() : QDir(folder.path()).filePath(chosen);
+        QCOMPARE(SpellChecker::DictionaryFor(folder.path(), locale), expected);
+    }
+
+    void sharedCheckerFollowsTheFolder() {
+        {
+            DictionaryFolderGuard none(DictionaryFolderGuard::Content::Empty);
+            QVERIFY(!SpellChecker::Shared());
+        }
+        DictionaryFolderGuard common;
+        const std::shared_ptr<SpellChecker> checker = SpellChecker::Shared();
+        QVERIFY(checker);
+        QCOMPARE(SpellChecker::Shared(), checker);
+        QVERIFY(checker->IsCorrect("roster"));
+        QVERIFY(!checker->IsCorrect("rostr"));
+    }
+
+    void wordsWorthChecking_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("plain") << "the night roster" << QStringList{"the", "night", "roster"};
+        QTest::newRow("inner apostrophe") << "Don't swap" << QStringList{"Don't", "swap"};
+        QTest::newRow("curly apostrophe")
+            << QString::fromUtf8("don’t") << QStringList{QString::fromUtf8("don’t")};
+        QTest::newRow("quoted") << "'night' registrars'" << QStringList{"night", "registrars"};
+        QTest::newRow("numbers skipped") << "3rd term, ward A4 on 12/3" << QStringList{"term", "ward", "on"};
+        QTest::newRow("punctuation") << "leave: (term) - night." << QStringList{"leave", "term", "night"};
+        QTest::newRow("accents") << QString::fromUtf8("café naïve")
+                                 << QStringList{QString::fromUtf8("café"), QString::fromUtf8("naïve")};
+        QTest::newRow("none") << " 42 -- !" << QStringList{};
+    }
+    void wordsWorthChecking() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        QCOMPARE(WordsOf(text), words);
+    }
+
+    // The dictionary's own encoding goes in and comes back out: an accented word is known, suggested
+    // whole, and a character the encoding cannot hold does not turn into a question mark that is judged.
+    void bothDictionaryEncodings_data() {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8");
+        QTest::newRow("ISO8859-1") << QByteArray("ISO8859-1");
+    }
+    void bothDictionaryEncodings() {
+        QFETCH(QByteArray, encoding);
+        QTemporaryDir folder;
+        const std::shared_ptr<SpellChecker> checker = OpenCommon(folder, encoding);
+        QVERIFY(checker);
+        for (const char* right : {"roster", "Roster", "don't", "café"})
+            QVERIFY2(checker->IsCorrect(QString::fromUtf8(right)), right);
+        QVERIFY(checker->IsCorrect(QString::fromUtf8("don’t")));
+        for (const char* wrong : {"rostr", "cafe", "caff"})
+            QVERIFY2(!checker->IsCorrect(QString::fromUtf8(wrong)), wrong);
+        QVERIFY(checker->Suggestions("cafe").contains(QString::fromUtf8("café")));
+        QVERIFY(checker->Suggestions("rostr").contains("roster"));
+        if (encoding == "ISO8859-1")
+            QVERIFY(checker->IsCorrect(QString::fromUtf8("rosterΩ")));
+    }
+
+    void atMostFiveSuggestions() {
+        QTemporaryDir folder;
+        const std::shared_ptr<SpellChecker> checker = SpellChecker::Open(SpellFixtures::WriteDictionary(
+            folder.path(), "en_US", {"bat", "cat", "fat", "hat", "mat", "pat", "rat", "sat", "vat"}));
+        QVERIFY(checker);
+        QCOMPARE(checker->Suggestions("xat").size(), 5);
+        QVERIFY(checker->Suggestions("bat").size() <= 5);
+    }
+
+    // The list holds one word per line; a word added is known at once and to every checker opened later,
+    // and words another copy of the program wrote meanwhile stay in the list.
+    void addedWordsAreKept() {
+        QTemporaryDir folder;
+        const std::shared_ptr<SpellChecker> checker = OpenCommon(folder);
+        const QString list = SpellChecker::PersonalWordListPath();
+        QVERIFY(!checker->IsCorrect("Plenmoor"));
+        QString error;
+        QVERIFY(checker->AddWord("Plenmoor", &error));
+        QVERIFY(checker->IsCorrect("Plenmoor"));
+        QCOMPARE(ReadFile(list), QByteArray("Plenmoor\n"));
+
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QString::fromUtf8("Vélo\n").toUtf8());
+        file.close();
+        QVERIFY(checker->AddWord(QString::fromUtf8("Ryzel")));
+        QVERIFY(checker->AddWord(QString::fromUtf8("Ryzel")));
+        QCOMPARE(ReadFile(list), QString::fromUtf8("Plenmoor\nVélo\nRyzel\n").toUtf8());
+
+        const std::shared_ptr<SpellChecker> later = OpenCommon(folder, "ISO8859-1");
+        for (const char* word : {"Plenmoor", "Vélo", "Ryzel"})
+            QVERIFY2(later->IsCorrect(QString::fromUtf8(word)), word);
+        QVERIFY(!later->IsCorrect("Plenmor"));
+    }
+
+    void unwritableListStillAcceptsTheWord() {
+        QTemporaryDir folder;
+        const std::shared_ptr<SpellChecker> checker = OpenCommon(folder);
+        // A folder where the list should be: the file cannot replace it.
+        QVERIFY(QDir().mkpath(SpellChecker::PersonalWordListPath()));
+        QString error;
+        QVERIFY(!checker->AddWord("Plenmoor", &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(checker->IsCorrect("Plenmoor"));
+        QVERIFY(QFileInfo(SpellChecker::PersonalWordListPath()).isDir());
+        QDir(SpellChecker::PersonalWordListPath()).removeRecursively();
+    }
+};
+
+PLENMOOR_TEST(TestSpellChecker)
+#include "TestSpellChecker.moc"

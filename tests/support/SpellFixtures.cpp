@@ -1,0 +1,49 @@
+#include "SpellFixtures.h"
+
+#include "core/platform/SpellChecker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+
+namespace SpellFixtures {
+
+namespace {
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("Cannot write the test dictionary %s", qPrintable(path));
+}
+} // namespace
+
+QStringList CommonWords() {
+    return {QStringLiteral("the"),   QStringLiteral("is"),     QStringLiteral("on"),
+            QStringLiteral("leave"), QStringLiteral("roster"), QStringLiteral("registrar"),
+            QStringLiteral("term"),  QStringLiteral("night"),  QStringLiteral("don't")};
+}
+
+QString WriteDictionary(const QString& folder, const QString& name, const QStringList& words,
+                        const QByteArray& encoding) {
+    const QString base = QDir(folder).filePath(name);
+    QStringEncoder encoder(encoding == "UTF-8" ? QStringConverter::Utf8 : QStringConverter::Latin1);
+    const QString aff = QStringLiteral("SET ") + QString::fromLatin1(encoding) +
+                        QString::fromUtf8("\nTRY esianrtolcdugmphbyfvkwzxjqéESIANRTOLCDUGMPHBYFVKWZXJQ'\n");
+    Write(base + QStringLiteral(".aff"), encoder.encode(aff));
+    const QString dic =
+        QString::number(words.size()) + QLatin1Char('\n') + words.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    Write(base + QStringLiteral(".dic"), encoder.encode(dic));
+    return base;
+}
+
+void ForgetPersonalWords() {
+    QFile::remove(SpellChecker::PersonalWordListPath());
+}
+
+} // namespace SpellFixtures
+
+DictionaryFolderGuard::DictionaryFolderGuard(Content content)
+    : HookGuard([] { SpellChecker::SetDictionaryFolder({}); }) {
+    if (content == Content::CommonWords)
+        SpellFixtures::WriteDictionary(mFolder.path(), QStringLiteral("en_US"), SpellFixtures::CommonWords());
+    SpellChecker::SetDictionaryFolder(mFolder.path());
+}
