@@ -31,6 +31,10 @@ std::shared_ptr<Registrar> DailyRosterDictionary::ShiftAssignment(const QDate& d
     return ParticipantOrNull(AllocatedRegID(Slot(day, shift)));
 }
 
+bool DailyRosterDictionary::IsHeld(const QDate& day, const Shift& shift) const {
+    return AllocatedRegID(Slot(day, shift)) > 0;
+}
+
 void DailyRosterDictionary::SetShiftAssignment(const QDate& day, const Shift& shift,
                                                const Registrar* registrar) {
     const Variant holder = registrar ? Variant(registrar->Reg_ID()) : Variant();

@@ -53,6 +53,8 @@ public:
     // The registrar holding the shift on the day; null for nobody (null, 0, negative or missing) and for a
     // holder who is no participant.
     std::shared_ptr<Registrar> ShiftAssignment(const QDate& day, const Shift& shift) const;
+    // Whether anybody holds the shift on the day (a positive Reg_ID), a participant or not.
+    bool IsHeld(const QDate& day, const Shift& shift) const;
     // Records the holder (null for nobody) and saves the whole roster. When the save fails the slot is put
     // back as it was and the error propagates.
     void SetShiftAssignment(const QDate& day, const Shift& shift, const Registrar* registrar);
