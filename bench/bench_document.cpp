@@ -1,11 +1,16 @@
-// Opening and saving a document of about 5 MB through the backup copy.
+// Opening and saving a document of about 5 MB through the backup copy, beside the plain write and sync of
+// as many bytes, which is as fast as any safe save can be on the same disk. Compare "Time" (wall) with the
+// plain write, and "CPU" with what the program itself spends.
 #include "core/document/Database.h"
 #include "core/document/Sqlite.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,18 +30,55 @@ void BuildLargeDocument() {
     transaction.Commit();
 }
 
-void BM_OpenAndSaveFiveMegabytes(benchmark::State& state) {
-    BuildLargeDocument();
+// The large document saved once into a folder of its own.
+struct SavedDocument {
     QTemporaryDir dir;
-    const QString path = dir.filePath("Large.qvdblite");
-    Module_Database::WriteDocumentToFile(path);
-    for (auto _ : state) {
-        if (!Module_Database::OpenMainDatabase(path))
-            state.SkipWithError("open failed");
+    QString path;
+    SavedDocument() : path(dir.filePath("Large.qvdblite")) {
+        BuildLargeDocument();
         Module_Database::WriteDocumentToFile(path);
     }
-    state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
+};
+
+void BM_OpenAndSaveFiveMegabytes(benchmark::State& state) {
+    SavedDocument document;
+    for (auto _ : state) {
+        if (!Module_Database::OpenMainDatabase(document.path))
+            state.SkipWithError("open failed");
+        Module_Database::WriteDocumentToFile(document.path);
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
 }
 BENCHMARK(BM_OpenAndSaveFiveMegabytes)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFiveMegabytes(benchmark::State& state) {
+    SavedDocument document;
+    for (auto _ : state)
+        Module_Database::WriteDocumentToFile(document.path);
+    state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
+}
+BENCHMARK(BM_SaveFiveMegabytes)->Unit(benchmark::kMillisecond);
+
+// The floor: the document's bytes written into a new file with one write and one fsync.
+void BM_WriteAndSyncSameBytes(benchmark::State& state) {
+    SavedDocument document;
+    QFile saved(document.path);
+    if (!saved.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no document");
+        return;
+    }
+    const QByteArray bytes = saved.readAll();
+    const QByteArray copy = QFile::encodeName(document.dir.filePath("Plain.bin"));
+    for (auto _ : state) {
+        const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size() ||
+            ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
+        if (fd >= 0)
+            ::close(fd);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_WriteAndSyncSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

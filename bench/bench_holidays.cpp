@@ -1,5 +1,6 @@
-// The public-holiday lookup storing an answer of 20,000 distinct dates into a document that already holds
-// 1,000 holidays: reading the answer and writing the new rows, with no network in between.
+// The public-holiday lookup storing an answer of distinct dates into a document that already holds 1,000
+// holidays: reading the answer and writing the new rows, with no network in between. 20,000 dates make an
+// answer of 1.2 MB; 65,000 one of 3.9 MB, just under the largest answer the lookup takes.
 #include "Fixtures.h"
 #include "ScriptedDialogs.h"
 #include "core/document/Database.h"
@@ -9,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int kDates = 20000;
 
 QByteArray AnswerOf(int first, int count) {
     QByteArray list;
@@ -42,7 +41,8 @@ private:
 
 void BM_HolidayLookupStoresDistinctDates(benchmark::State& state) {
     ScriptedDialogsGuard dialogs;
-    CannedRunner runner(AnswerOf(0, kDates));
+    const int dates = static_cast<int>(state.range(0));
+    CannedRunner runner(AnswerOf(0, dates));
     qint64 inserted = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -59,9 +59,9 @@ void BM_HolidayLookupStoresDistinctDates(benchmark::State& state) {
         inserted = PublicHolidayLookup::SearchForPublicHolidays([] { return QStringLiteral("2027"); }, runner)
                        .inserted;
     }
-    state.counters["dates"] = kDates;
+    state.counters["dates"] = dates;
     state.counters["inserted"] = static_cast<double>(inserted);
 }
-BENCHMARK(BM_HolidayLookupStoresDistinctDates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HolidayLookupStoresDistinctDates)->Arg(20000)->Arg(65000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "core/base/Exceptions.h"
 #include "core/document/Database.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
 namespace Fixtures {
 
 SQLiteDatabase& NewDocument() {
@@ -15,6 +18,13 @@ SQLiteDatabase& NewDocument() {
 void Exec(const QStringList& statements) {
     for (const QString& statement : statements)
         Module_Database::DB().ExecuteSQL(statement);
+}
+
+QByteArray FileHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 } // namespace Fixtures

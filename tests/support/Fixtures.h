@@ -3,6 +3,7 @@
 
 #include "core/document/Sqlite.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,5 +13,7 @@ namespace Fixtures {
 SQLiteDatabase& NewDocument();
 // Runs each statement on the open document.
 void Exec(const QStringList& statements);
+// SHA-256 of the file's bytes; empty when it cannot be read.
+QByteArray FileHash(const QString& path);
 
 } // namespace Fixtures

@@ -1,18 +1,44 @@
 #include "core/base/SafeWrite.h"
 
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace SafeWrite {
 
 namespace {
 
-bool Fail(QSaveFile& file, QString* error) {
+bool Fail(QSaveFile& file, QString* error, const QString& reason) {
     if (error)
-        *error = file.errorString();
+        *error = reason;
     file.cancelWriting();
     // commit() after cancelWriting() only removes the temporary file.
     file.commit();
     return false;
+}
+
+// The file's own write answers with the system's reason; the device's buffered write has been seen to
+// report a short write as success and a failed one as "Unknown error".
+bool WriteAll(int handle, const QByteArray& bytes, int& error) {
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(handle, data, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+QString SystemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -21,7 +47,7 @@ bool Commit(QSaveFile& file, QString* error) {
     // write() may only have filled a buffer, and commit() has been seen to answer true after its own
     // flush failed, so the flush and the error state are checked first.
     if (file.error() != QFileDevice::NoError || !file.flush() || file.error() != QFileDevice::NoError)
-        return Fail(file, error);
+        return Fail(file, error, file.errorString());
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
@@ -37,8 +63,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
             *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size())
-        return Fail(file, error);
+    int reason = 0;
+    if (!WriteAll(file.handle(), bytes, reason))
+        return Fail(file, error, SystemErrorText(reason));
     return Commit(file, error);
 }
 

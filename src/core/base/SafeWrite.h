@@ -8,8 +8,8 @@ class QSaveFile;
 
 namespace SafeWrite {
 
-// Replaces the file with the bytes. False, with the reason in error, when any step failed; the old file
-// is then untouched.
+// Replaces the file with the bytes. False, with the reason in error (the system's words, such as "No
+// space left on device"), when any step failed; the old file is then untouched.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The last step for a QSaveFile already opened and written: checks that every byte reached the disk

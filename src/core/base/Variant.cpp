@@ -22,13 +22,34 @@ std::size_t HashText(const QString& text) {
 
 } // namespace
 
+// A small dictionary (most are: a slot of the daily roster has two keys) is searched in order; a hash
+// index is built once it grows past a few keys, and then answers alone.
 struct DictionaryImpl {
+    static constexpr std::size_t kScanned = 8;
+
     std::vector<Dictionary::Entry> entries;
     std::unordered_map<Variant, qsizetype, VariantHash> index;
 
     qsizetype IndexOf(const Variant& key) const {
+        if (index.empty()) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].first == key)
+                    return static_cast<qsizetype>(i);
+            }
+            return -1;
+        }
         auto it = index.find(key);
         return it == index.end() ? -1 : it->second;
+    }
+
+    void Append(const Variant& key, const Variant& value) {
+        entries.emplace_back(key, value);
+        if (!index.empty()) {
+            index.emplace(key, static_cast<qsizetype>(entries.size() - 1));
+        } else if (entries.size() > kScanned) {
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                index.emplace(entries[i].first, static_cast<qsizetype>(i));
+        }
     }
 };
 
@@ -71,16 +92,17 @@ void Dictionary::Set(const Variant& key, const Variant& value) {
         *found = value;
         return;
     }
-    d->index.emplace(key, Count());
-    d->entries.emplace_back(key, value);
+    d->Append(key, value);
 }
 
 void Dictionary::Remove(const Variant& key) {
     qsizetype i = d->IndexOf(key);
     if (i < 0)
         throw KeyNotFoundException(QStringLiteral("Key not found: ") + key.StringValue());
-    d->index.erase(key);
     d->entries.erase(d->entries.begin() + i);
+    if (d->index.empty())
+        return;
+    d->index.erase(key);
     for (auto& [k, position] : d->index) {
         if (position > i)
             --position;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,27 +22,41 @@ namespace Module_Database {
 
 namespace {
 
+// What tells one state of a file from another: a save by anyone moves the modification time or, through a
+// rename, brings a new inode; a copy put in its place has an inode of its own even with the same size and
+// time.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// A link is followed: the document is the file it names.
+FileStamp StampOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
 std::shared_ptr<SQLiteDatabase> gMainDatabase;
 QString gMainDatabaseFile;
+// The document's file as this program last read or wrote it.
+FileStamp gMainFileStamp;
 bool gChanged = false;
 std::function<void()> gWriteFault;
 
 std::vector<std::function<void()>>& Hooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
-}
-
-bool IsFileError(int code) {
-    switch (code) {
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // A link to a document is followed, so that a save updates the file it points at instead of replacing the
@@ -62,13 +77,22 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-void Adopt(std::shared_ptr<SQLiteDatabase> db, const QString& file, bool setFile) {
+void BindFile(const QString& file, const FileStamp& stamp) {
+    gMainDatabaseFile = file;
+    gMainFileStamp = stamp;
+    emit Notifier().MainDatabaseFileChanged(file);
+}
+
+bool IsMainDatabaseFile(const QString& file) {
+    return !gMainDatabaseFile.isEmpty() &&
+           QFileInfo(file).absoluteFilePath() == QFileInfo(gMainDatabaseFile).absoluteFilePath();
+}
+
+void Adopt(std::shared_ptr<SQLiteDatabase> db) {
     for (const auto& hook : Hooks())
         hook();
     gMainDatabase = std::move(db);
     emit Notifier().DocumentReplaced();
-    if (setFile)
-        SetMainDatabaseFile(file);
 }
 
 } // namespace
@@ -93,8 +117,14 @@ QString MainDatabaseFile() {
 }
 
 void SetMainDatabaseFile(const QString& file) {
-    gMainDatabaseFile = file;
-    emit Notifier().MainDatabaseFileChanged(file);
+    BindFile(file, StampOf(file));
+}
+
+bool MainDatabaseFileChangedOnDisk() {
+    if (gMainDatabaseFile.isEmpty())
+        return false;
+    const FileStamp now = StampOf(gMainDatabaseFile);
+    return now.exists && !(now == gMainFileStamp);
 }
 
 bool Changed() {
@@ -123,6 +153,7 @@ void ResetForTesting() {
         hook();
     gMainDatabase.reset();
     gMainDatabaseFile.clear();
+    gMainFileStamp = {};
     gChanged = false;
 }
 
@@ -220,16 +251,19 @@ bool OpenMainDatabase(const QString& file) {
 
 bool OpenMainDatabaseInMemory(const QString& file) {
     std::shared_ptr<SQLiteDatabase> memory;
+    FileStamp stamp;
     try {
         memory = SQLiteDatabase::OpenInMemory();
         if (file.isEmpty()) {
             memory->ExecuteSQL(QStringLiteral("PRAGMA page_size = 8192;"));
             if (!RunSchema(*memory))
                 return false;
-            Adopt(std::move(memory), file, false);
+            Adopt(std::move(memory));
             SetChanged(true);
             return true;
         }
+        // Taken before the read, so that a save by someone else during it counts as a change.
+        stamp = StampOf(file);
         auto source = SQLiteDatabase::OpenFile(file, false);
         source->BackupTo(*memory);
         // A file that is not a database only shows itself on the first read.
@@ -245,7 +279,8 @@ bool OpenMainDatabaseInMemory(const QString& file) {
         qWarning().noquote() << "Not a roster document:" << file;
         return false;
     }
-    Adopt(std::move(memory), file, true);
+    Adopt(std::move(memory));
+    BindFile(file, stamp);
     return true;
 }
 
@@ -261,6 +296,35 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
                                                QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : stale)
         folder.remove(name);
+}
+
+[[noreturn]] void ThrowSystemError(int error) {
+    throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
+}
+
+// Writes every byte; a short write that makes no progress is a full disk.
+void WriteAll(int fd, const unsigned char* bytes, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            ThrowSystemError(written < 0 ? errno : ENOSPC);
+        bytes += written;
+        size -= written;
+    }
+}
+
+// The rename lasts only once the folder holding it is on the disk; a file system that cannot sync a
+// folder is left to keep it as it does.
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        ThrowSystemError(errno);
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (error != 0 && error != EINVAL && error != ENOTSUP)
+        ThrowSystemError(error);
 }
 
 void WriteDocumentToFile(const QString& document) {
@@ -279,32 +343,33 @@ void WriteDocumentToFile(const QString& document) {
                  (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             error = EACCES;
         if (error != 0)
-            throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
+            ThrowSystemError(error);
     }
     RemoveStaleTemporaries(target);
+    // The image of the whole document goes into a temporary file in one write and one sync, and replaces
+    // the document only once it is whole on the disk.
+    const SQLiteDatabase::Image image = source.Serialize();
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/") + TemporaryPrefix(target) +
                              QStringLiteral("XXXXXX"));
     if (!temporary.open())
         throw IOException(temporary.errorString(), temporary.error());
-    temporary.close();
     const QString temporaryPath = temporary.fileName();
-    try {
-        auto destination = SQLiteDatabase::OpenFile(temporaryPath, true);
-        source.BackupTo(*destination);
-    } catch (const DatabaseException& e) {
-        if (IsFileError(e.ErrorNumber()))
-            throw IOException(e.Message(), e.ErrorNumber());
-        throw;
-    }
-    if (gWriteFault)
-        gWriteFault();
+    WriteAll(temporary.handle(), image.bytes.get(), image.size);
     if (target.exists())
         QFile::setPermissions(temporaryPath, QFile::permissions(file));
     else
-        ::chmod(QFile::encodeName(temporaryPath).constData(), NewFileMode());
+        ::fchmod(temporary.handle(), NewFileMode());
+    if (::fsync(temporary.handle()) != 0)
+        ThrowSystemError(errno);
+    temporary.close();
+    if (gWriteFault)
+        gWriteFault();
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(file).constData()) != 0)
-        throw IOException(QString::fromLocal8Bit(std::strerror(errno)), errno);
+        ThrowSystemError(errno);
     temporary.setAutoRemove(false);
+    if (IsMainDatabaseFile(document))
+        gMainFileStamp = StampOf(file);
+    SyncFolder(target.absolutePath());
 }
 
 bool ExportDatabase(const QString& file) {

@@ -28,6 +28,10 @@ SQLiteDatabase& DB();
 // The document's file; empty for a document without one.
 QString MainDatabaseFile();
 void SetMainDatabaseFile(const QString& file);
+// True when the document's file is there but is no longer the file this program last read or wrote (its
+// size, modification time or inode differ): another program, or another copy of this one, saved over it
+// or put another file in its place. False when the file is gone.
+bool MainDatabaseFileChangedOnDisk();
 
 // The document's unsaved-changes flag (shown by the main window).
 bool Changed();

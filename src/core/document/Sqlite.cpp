@@ -200,6 +200,20 @@ void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {
         destination.ThrowError(finish);
 }
 
+void SQLiteDatabase::Image::Free::operator()(unsigned char* bytes) const {
+    sqlite3_free(bytes);
+}
+
+SQLiteDatabase::Image SQLiteDatabase::Serialize() {
+    Image image;
+    sqlite3_int64 size = 0;
+    image.bytes.reset(sqlite3_serialize(mDb, "main", &size, 0));
+    if (!image.bytes)
+        ThrowError(SQLITE_NOMEM);
+    image.size = size;
+    return image;
+}
+
 // ---- Transaction
 
 namespace {

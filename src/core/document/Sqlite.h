@@ -70,6 +70,15 @@ public:
 
     // Copies this whole database over the destination in one pass (SQLite online backup).
     void BackupTo(SQLiteDatabase& destination);
+    // The whole database as the bytes of a database file; DatabaseException when it cannot be made.
+    struct Image {
+        struct Free {
+            void operator()(unsigned char* bytes) const;
+        };
+        std::unique_ptr<unsigned char, Free> bytes;
+        qint64 size = 0;
+    };
+    Image Serialize();
 
     sqlite3* Handle() const { return mDb; }
     // Raise DatabaseException carrying SQLite's current error code and message.

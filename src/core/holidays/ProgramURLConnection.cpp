@@ -34,6 +34,9 @@ void ProgramURLConnection::Send(const QString& method, const QUrl& url, int time
     if (!mMimeType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, mMimeType);
     QNetworkReply* reply = mManager->sendCustomRequest(request, method.toUpper().toLatin1(), mBody);
+    // The network layer reads no further ahead than this, so that a server faster than the reader fills
+    // no memory.
+    reply->setReadBufferSize(1024 * 1024);
     mReply = reply;
     mTimeoutSeconds = timeoutSeconds;
     if (timeoutSeconds > 0)

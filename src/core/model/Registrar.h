@@ -65,6 +65,8 @@ public:
     void FileShift(const QDate& day, const Shift& shift);
     // The registrar-day of the day, made (dated) on first use; always the same object afterwards.
     std::shared_ptr<DailyAllocation> Allocation(const QDate& day);
+    // The registrar-day if one has been made; null otherwise (nothing is made).
+    std::shared_ptr<DailyAllocation> FindAllocation(const QDate& day) const;
     void SetAllocation(const QDate& day, std::shared_ptr<DailyAllocation> value);
     // Empties the day: its "OFF" (other leave stays) and both shift slots, un-assigning each shift in the
     // daily roster when the roster names this registrar or nobody. Returns the Shift_IDs removed, non-OT

@@ -39,6 +39,11 @@ std::shared_ptr<DailyAllocation> Registrar::Allocation(const QDate& day) {
     return entry;
 }
 
+std::shared_ptr<DailyAllocation> Registrar::FindAllocation(const QDate& day) const {
+    const auto found = mAllocations.find(DayNumber(day));
+    return found == mAllocations.end() ? nullptr : found->second;
+}
+
 void Registrar::SetAllocation(const QDate& day, std::shared_ptr<DailyAllocation> value) {
     mAllocations[DayNumber(day)] = std::move(value);
 }

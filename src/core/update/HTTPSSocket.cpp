@@ -78,7 +78,11 @@ QNetworkReply* HTTPSSocket::Start(const QString& method, const QString& url, boo
     mErrorMessage.clear();
     // Credentials of an earlier request must not answer this one's challenge.
     mManager->clearAccessCache();
-    return mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
+    QNetworkReply* reply =
+        mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
+    // No further read-ahead than this, whatever the server sends.
+    reply->setReadBufferSize(1024 * 1024);
+    return reply;
 }
 
 HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds, const QString& filePath) {

@@ -131,6 +131,9 @@ void HTTPSocketAsync::Start(const QString& method, const QString& url, const QSt
     }
 #endif
     QNetworkReply* reply = mManager->sendCustomRequest(request, method.toLatin1());
+    // The network layer reads no further ahead than this, so that a server faster than the reader fills
+    // no memory.
+    reply->setReadBufferSize(1024 * 1024);
     mReply = reply;
     if (DeadlineMs > 0)
         mDeadline.start(DeadlineMs);
@@ -169,10 +172,15 @@ bool HTTPSocketAsync::Take(QNetworkReply* reply) {
         mPage += data;
         return true;
     }
-    if (mFile->write(data) != data.size()) {
-        Fail(kWriteError, QStringLiteral("Could not write ") + mFile->fileName() + QStringLiteral(": ") +
-                              mFile->errorString());
-        return false;
+    // A short write is tried again for the rest, so that the failure that stopped it is the one reported.
+    for (qint64 written = 0; written < data.size();) {
+        const qint64 count = mFile->write(data.constData() + written, data.size() - written);
+        if (count <= 0) {
+            Fail(kWriteError, QStringLiteral("Could not write ") + mFile->fileName() + QStringLiteral(": ") +
+                                  mFile->errorString());
+            return false;
+        }
+        written += count;
     }
     return true;
 }

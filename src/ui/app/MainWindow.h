@@ -70,6 +70,8 @@ private:
     void Checker_ExecuteAsyncComplete();
     void ClosePage();
     void PlacePage();
+    // Writes the document into its own file, asking first when someone else changed that file.
+    bool SaveIntoOwnFile(const QString& file);
 
     class Content;
     Content* mContent = nullptr;

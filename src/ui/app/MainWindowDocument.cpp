@@ -45,7 +45,39 @@ bool ConfirmReplace(const QString& path, QObject* parent) {
     return Dialogs::Instance().Alert(question) == Dialogs::Action;
 }
 
+// Asked before a save would write over what another program (or another copy of this one) saved into the
+// document's file since this one opened or last saved it.
+int AskAboutChangedFile(const QString& path, QObject* parent) {
+    Dialogs::AlertRequest question;
+    question.icon = Dialogs::Icon::Caution;
+    question.message =
+        QLatin1Char('"') + QFileInfo(path).fileName() +
+        QStringLiteral("\" was changed outside this window since you opened or last saved it.");
+    question.explanation = QStringLiteral(
+        "Saving over it replaces those changes with this document. Choose Save As... to keep both.");
+    question.actionCaption = QStringLiteral("Save As...");
+    question.cancelCaption = QStringLiteral("Cancel");
+    question.alternateCaption = QStringLiteral("Save Over It");
+    question.parent = parent;
+    return Dialogs::Instance().Alert(question);
+}
+
 } // namespace
+
+bool MainWindow::SaveIntoOwnFile(const QString& file) {
+    if (Module_Database::MainDatabaseFileChangedOnDisk()) {
+        switch (AskAboutChangedFile(file, this)) {
+        case Dialogs::Alternate:
+            break;
+        case Dialogs::Action:
+            // The document moves to the new file, so that its next save does not meet the same question.
+            return DoSaveAs(true);
+        default:
+            return false;
+        }
+    }
+    return Module_Database::ExportDatabase(file);
+}
 
 bool MainWindow::DoSave() {
     bool result = false;
@@ -57,7 +89,7 @@ bool MainWindow::DoSave() {
                 Module_Database::SetChanged(false);
             return result;
         }
-        result = Module_Database::ExportDatabase(file);
+        result = SaveIntoOwnFile(file);
         if (result)
             Module_Database::SetChanged(false);
     } catch (const IOException&) {
@@ -144,8 +176,8 @@ bool MainWindow::Event_CancelClose(bool) {
     case Dialogs::Alternate:
         return false;
     case Dialogs::Action:
-        // A failed write says so and keeps the window open.
-        if (!Module_Database::ExportDatabase(file))
+        // A failed or declined write keeps the window open; a failure has said so.
+        if (!SaveIntoOwnFile(file))
             return true;
         Module_Database::SetChanged(false);
         return false;

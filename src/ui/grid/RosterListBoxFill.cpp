@@ -60,20 +60,27 @@ void RosterListBox::PopulateDailyRoster() {
     mCellTags.resize(cells);
 
     if (roster) {
+        std::vector<std::shared_ptr<Roster::Registrar>> registrars;
+        for (qint64 column = 0; column < mColumnCount; ++column)
+            registrars.push_back(Roster::Reg(QStringLiteral("index"), column));
         qint64 row = 0;
         for (const Dictionary::Entry& entry : *roster) {
             const Roster::DailyRosterEntry day(entry);
+            const QDate date = mRowDates[static_cast<std::size_t>(row)];
             // The shifts are filed into the registrar-days only: the document already holds them.
             for (const Roster::ShiftAllocation& slot : day.ShiftAllocations) {
-                const Roster::SlotHolder held =
-                    Roster::HolderOf(mRowDates[static_cast<std::size_t>(row)], slot.Shift());
+                const Roster::Shift shift = slot.Shift();
+                const Roster::SlotHolder held = Roster::HolderOf(date, shift);
                 if (held.Holder)
                     ShiftAllocationAt(row, held.Holder->ColumnIndex)
-                        ->AddShift(slot.Shift(), Roster::DailyAllocation::AllocationTypes::ByShiftType);
+                        ->AddShift(shift, Roster::DailyAllocation::AllocationTypes::ByShiftType);
             }
-            for (qint64 column = 0; column < mColumnCount; ++column)
-                mCellTexts[static_cast<std::size_t>(CellIndex(row, column))] =
-                    ShiftAllocationAt(row, column)->ToString();
+            // A registrar-day that nothing has made yet is empty; it is made when first asked for.
+            for (qint64 column = 0; column < mColumnCount; ++column) {
+                const auto allocation = registrars[static_cast<std::size_t>(column)]->FindAllocation(date);
+                if (allocation)
+                    mCellTexts[static_cast<std::size_t>(CellIndex(row, column))] = allocation->ToString();
+            }
             ++row;
         }
     }

@@ -1,5 +1,6 @@
 // What a damaged or hostile file, or a disk that fails, does to the store and the readers: a clear error
 // or a sane value, the old files untouched, and no crash.
+#include "FileSizeLimit.h"
 #include "Fixtures.h"
 #include "ScriptedDialogs.h"
 #include "TermFixtures.h"
@@ -20,9 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <limits>
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,26 +35,6 @@ QByteArray FileHash(const QString& path) {
 QByteArray Nested(int depth) {
     return QByteArray(depth, '[') + QByteArray(depth, ']');
 }
-
-// Writes beyond the size limit fail as on a full disk while the guard lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &mOld);
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = mOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int) = nullptr;
-};
 
 const QString kApp = QStringLiteral("PlenmoorBadInputTest");
 
@@ -123,13 +102,18 @@ private slots:
             QDir(Module_Preferences::PrefFolder(kApp)).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left, QStringList{kApp + ".pref"});
 
-        QString error;
-        {
-            FileSizeLimit limit(10);
-            QVERIFY(!SafeWrite::WriteWholeFile(PrefFile(), QByteArray(100000, 'x'), &error));
+        // Nothing written, and a write cut short: the system's reason either way, the old file kept.
+        for (const rlim_t bytes : {rlim_t(10), rlim_t(4096)}) {
+            QString error;
+            {
+                FileSizeLimit limit(bytes);
+                QVERIFY(!SafeWrite::WriteWholeFile(PrefFile(), QByteArray(100000, 'x'), &error));
+            }
+            QCOMPARE(error, QString("File too large"));
+            QCOMPARE(FileHash(PrefFile()), before);
+            QCOMPARE(QDir(Module_Preferences::PrefFolder(kApp)).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{kApp + ".pref"});
         }
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(FileHash(PrefFile()), before);
     }
 
     void deeplyNestedJsonIsAParseError_data() {

@@ -6,21 +6,19 @@
 #include "core/base/Exceptions.h"
 #include "core/document/Database.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
-
-QByteArray FileHash(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 qint64 Scalar(const QString& sql) {
     return Module_Database::DB().SelectSQL(sql).rows.at(0).at(0).IntegerValue();
@@ -172,13 +170,94 @@ private slots:
         const QString path = dir.filePath("Roster.qvdblite");
         Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
         QVERIFY(Module_Database::ExportDatabase(path));
-        const QByteArray before = FileHash(path);
+        const QByteArray before = Fixtures::FileHash(path);
 
         Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
         Module_Database::SetWriteFaultForTesting([] { throw IOException("Disk full"); });
         QVERIFY(!Module_Database::ExportDatabase(path));
         QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: Disk full"});
-        QCOMPARE(FileHash(path), before);
+        QCOMPARE(Fixtures::FileHash(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+    }
+
+    void changeBehindTheProgramIsNoticed_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("noticed");
+        QTest::newRow("untouched") << "none" << false;
+        QTest::newRow("saved in place by another program") << "in place" << true;
+        QTest::newRow("a copy put in its place, same size and time") << "copy over" << true;
+        QTest::newRow("only its modification time moved") << "touched" << true;
+        QTest::newRow("removed: written again as before") << "removed" << false;
+        QTest::newRow("saved by this program since") << "own save" << false;
+    }
+    void changeBehindTheProgramIsNoticed() {
+        QFETCH(QString, change);
+        QFETCH(bool, noticed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        const QByteArray native = QFile::encodeName(path);
+        Fixtures::NewDocument();
+        QVERIFY(Module_Database::ExportDatabase(path));
+        // Saved a minute ago, so that a write now cannot share its time with that save.
+        struct stat saved {};
+        QCOMPARE(::stat(native.constData(), &saved), 0);
+        saved.st_mtim.tv_sec -= 60;
+        const timespec times[2] = {saved.st_mtim, saved.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+        QVERIFY(Module_Database::OpenMainDatabase(path));
+        QVERIFY(!Module_Database::MainDatabaseFileChangedOnDisk());
+
+        if (change == "in place") {
+            SQLiteDatabase::OpenFile(path, false)
+                ->ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('X')");
+        } else if (change == "copy over") {
+            const QByteArray copy = QFile::encodeName(dir.filePath("copy"));
+            QVERIFY(QFile::copy(path, dir.filePath("copy")));
+            QCOMPARE(::utimensat(AT_FDCWD, copy.constData(), times, 0), 0);
+            QCOMPARE(std::rename(copy.constData(), native.constData()), 0);
+            QCOMPARE(QFileInfo(path).size(), saved.st_size);
+        } else if (change == "touched") {
+            const timespec later[2] = {{saved.st_mtim.tv_sec + 1, saved.st_mtim.tv_nsec},
+                                       {saved.st_mtim.tv_sec + 1, saved.st_mtim.tv_nsec}};
+            QCOMPARE(::utimensat(AT_FDCWD, native.constData(), later, 0), 0);
+        } else if (change == "removed") {
+            QVERIFY(QFile::remove(path));
+        } else if (change == "own save") {
+            Module_Database::WriteDocumentToFile(path);
+        }
+        QCOMPARE(Module_Database::MainDatabaseFileChangedOnDisk(), noticed);
+    }
+
+    void fullDiskHalfWayLeavesTheOldFileUntouched() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
+        QVERIFY(Module_Database::ExportDatabase(path));
+        const QByteArray before = Fixtures::FileHash(path);
+        Module_Database::DB().ExecuteSQL("INSERT INTO Terms (DailyRoster) VALUES (?)",
+                                         {QString(300000, QLatin1Char('x'))});
+
+        // No file of this process may grow past 128 KB: the write stops half-way as on a full disk.
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{128 * 1024, limit.rlim_max};
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = Module_Database::ExportDatabase(path);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previousSignal);
+
+        QVERIFY(!written);
+        QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: " + QString(std::strerror(EFBIG))});
+        QCOMPARE(Fixtures::FileHash(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+
+        // With room again the whole document arrives, sound and without any journal beside it.
+        QVERIFY(Module_Database::ExportDatabase(path));
+        auto file = SQLiteDatabase::OpenFile(path, false);
+        QCOMPARE(file->SelectSQL("PRAGMA integrity_check").rows[0][0].StringValue(), QString("ok"));
+        QCOMPARE(file->SelectSQL("SELECT length(DailyRoster) FROM Terms").rows[0][0].IntegerValue(), 300000);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
     }
 

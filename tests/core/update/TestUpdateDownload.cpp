@@ -241,7 +241,7 @@ private slots:
         }
         QVERIFY2(shown.startsWith(QStringLiteral("Could not write ") + run.download.DownloadFile + ": "),
                  qPrintable(shown));
-        QVERIFY2(shown.endsWith(QStringLiteral("  (7)")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral(": File too large  (7)")), qPrintable(shown));
         QCOMPARE(run.download.CurrentStage, UpdateStage::ShowingError);
         QVERIFY(!run.download.TimeoutRunning());
         QVERIFY(QFileInfo(run.download.DownloadFile).size() <= 64 * 1024);

@@ -73,9 +73,12 @@ void cc_Rosters::PopulateShiftBButtons() {
 void cc_Rosters::PopulateShiftCanvases() {
     const VariantArray shifts = Roster::CurrentTermShifts();
     StackPerShift(mShiftCanvases, mControls, shifts.Count(), [this] { return NewShiftCanvas(); });
-    for (qsizetype i = 0; i < shifts.Count(); ++i)
-        mShiftCanvases[static_cast<std::size_t>(i)]->Initialize(
+    for (qsizetype i = 0; i < shifts.Count(); ++i) {
+        Roster::ShiftStatsCanvas* canvas = mShiftCanvases[static_cast<std::size_t>(i)];
+        canvas->SourceShift.emplace(
             shifts.At(i).DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
+        canvas->UpdateStatsFromCoverage();
+    }
 }
 
 void cc_Rosters::RefreshShiftStats(const QList<qint64>& ids) {

@@ -1,6 +1,7 @@
 // The Rosters page's export menu driven as a user drives it: the save dialog,
 // the file written, the file handed to its default application, and what
 // cancelling and failures leave behind.
+#include "FileSizeLimit.h"
 #include "HookGuard.h"
 #include "ScriptedDialogs.h"
 #include "TermFixtures.h"
@@ -15,6 +16,7 @@
 #include "ui/pages/rosters/cc_Rosters.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -266,6 +268,40 @@ private slots:
                      .StringValue(),
                  text);
         delete win_TextArea::Existing();
+    }
+
+    // A disk that fills up while the file is written (the process's file size limit stands in for it):
+    // the message gives the system's reason, the old file stays as it was and nothing else is left.
+    void aFullDiskSaysWhy_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("csv by registrar") << "By Registrar (csv)"
+                                          << "An error occurred. File too large";
+        QTest::newRow("csv by shift") << "By Shift (csv)"
+                                      << "An error occurred. File too large";
+        QTest::newRow("pdf") << "By Registrar (pdf)"
+                             << "There was an error trying to save the file. File too large";
+    }
+    void aFullDiskSaysWhy() {
+        QFETCH(QString, item);
+        QFETCH(QString, message);
+        PageOnRosteredTerm();
+        const QString path = mFolder->filePath("roster.out");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+        old.close();
+        const QByteArray before = QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha256);
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextFile(path);
+        {
+            FileSizeLimit limit(200); // part of the new file is written, then the disk is full
+            Choose(item);
+        }
+        QCOMPARE(dialogs->Texts(), QStringList{message});
+        QCOMPARE(QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha256), before);
+        QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"roster.out"});
+        QVERIFY(mOpened.isEmpty());
     }
 
     void itemTextsIgnoreCase() {
