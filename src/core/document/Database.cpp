@@ -51,6 +51,7 @@ std::shared_ptr<SQLiteDatabase> gMainDatabase;
 QString gMainDatabaseFile;
 // The document's file as this program last read or wrote it.
 FileStamp gMainFileStamp;
+QString gLastDocumentFile;
 bool gChanged = false;
 std::function<void()> gWriteFault;
 
@@ -120,6 +121,10 @@ void SetMainDatabaseFile(const QString& file) {
     BindFile(file, StampOf(file));
 }
 
+QString LastDocumentFile() {
+    return gLastDocumentFile;
+}
+
 bool MainDatabaseFileChangedOnDisk() {
     if (gMainDatabaseFile.isEmpty())
         return false;
@@ -154,6 +159,7 @@ void ResetForTesting() {
     gMainDatabase.reset();
     gMainDatabaseFile.clear();
     gMainFileStamp = {};
+    gLastDocumentFile.clear();
     gChanged = false;
 }
 
@@ -281,6 +287,7 @@ bool OpenMainDatabaseInMemory(const QString& file) {
     }
     Adopt(std::move(memory));
     BindFile(file, stamp);
+    gLastDocumentFile = file;
     return true;
 }
 
@@ -369,6 +376,7 @@ void WriteDocumentToFile(const QString& document) {
     temporary.setAutoRemove(false);
     if (IsMainDatabaseFile(document))
         gMainFileStamp = StampOf(file);
+    gLastDocumentFile = document;
     SyncFolder(target.absolutePath());
 }
 

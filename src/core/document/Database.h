@@ -32,6 +32,8 @@ void SetMainDatabaseFile(const QString& file);
 // size, modification time or inode differ): another program, or another copy of this one, saved over it
 // or put another file in its place. False when the file is gone.
 bool MainDatabaseFileChangedOnDisk();
+// The document file opened or written last in this run; empty before the first.
+QString LastDocumentFile();
 
 // The document's unsaved-changes flag (shown by the main window).
 bool Changed();

@@ -35,23 +35,25 @@ void PDFGraphics::SetItalic(bool italic) {
     mItalic = italic;
 }
 
-const QFont& PDFGraphics::CurrentFont() {
+PDFGraphics::FontState& PDFGraphics::State() {
     if (mFontDirty) {
-        mFont = QFont(FontFamily(mFontName));
-        mFont.setPointSizeF(mFontSize > 0 ? mFontSize : 1);
-        mFont.setBold(mBold);
-        mFont.setItalic(mItalic);
-        mMetrics.emplace(mFont, mDevice);
-        mWidths.clear();
-        mBounds.clear();
+        const QString key =
+            QStringLiteral("%1|%2|%3|%4").arg(mFontName).arg(mFontSize).arg(mBold).arg(mItalic);
+        auto found = mFonts.constFind(key);
+        if (found == mFonts.cend()) {
+            // Shrunk texts bring fonts of many sizes; the set is only a cache.
+            if (mFonts.size() >= 64)
+                mFonts.clear();
+            QFont font(FontFamily(mFontName));
+            font.setPointSizeF(mFontSize > 0 ? mFontSize : 1);
+            font.setBold(mBold);
+            font.setItalic(mItalic);
+            found = mFonts.insert(key, std::make_shared<FontState>(font, mDevice));
+        }
+        mState = found->get();
         mFontDirty = false;
     }
-    return mFont;
-}
-
-const QFontMetricsF& PDFGraphics::Metrics() {
-    CurrentFont();
-    return *mMetrics;
+    return *mState;
 }
 
 double PDFGraphics::TextHeight() {
@@ -63,18 +65,27 @@ double PDFGraphics::FontAscent() {
 }
 
 double PDFGraphics::TextWidth(const QString& text) {
-    const QFontMetricsF& metrics = Metrics();
-    auto found = mWidths.constFind(text);
-    if (found == mWidths.cend())
-        found = mWidths.insert(text, metrics.horizontalAdvance(text));
+    FontState& state = State();
+    auto found = state.widths.constFind(text);
+    if (found == state.widths.cend())
+        found = state.widths.insert(text, state.metrics.horizontalAdvance(text));
     return *found;
 }
 
 QRectF PDFGraphics::TextBounds(const QString& text) {
-    const QFontMetricsF& metrics = Metrics();
-    auto found = mBounds.constFind(text);
-    if (found == mBounds.cend())
-        found = mBounds.insert(text, metrics.boundingRect(text));
+    FontState& state = State();
+    auto found = state.bounds.constFind(text);
+    if (found == state.bounds.cend())
+        found = state.bounds.insert(text, state.metrics.boundingRect(text));
+    return *found;
+}
+
+QString PDFGraphics::ElidedText(const QString& text, double width) {
+    FontState& state = State();
+    const QString key = QString::number(width) + QLatin1Char('|') + text;
+    auto found = state.elided.constFind(key);
+    if (found == state.elided.cend())
+        found = state.elided.insert(key, state.metrics.elidedText(text, Qt::ElideRight, width));
     return *found;
 }
 

@@ -10,7 +10,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QString>
-#include <optional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -44,6 +44,8 @@ public:
     double TextWidth(const QString& text);
     // At least the area the text's glyphs cover when drawn with its baseline origin at (0, 0).
     QRectF TextBounds(const QString& text);
+    // The text, or as much of its start as fits the width followed by "…".
+    QString ElidedText(const QString& text, double width);
 
     // Text on one line with its baseline at y.
     void DrawText(const QString& text, double x, double y);
@@ -63,9 +65,20 @@ public:
     static QString FontFamily(const QString& name);
 
 private:
+    // A font with its metrics and the measures of texts taken in it.
+    struct FontState {
+        FontState(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) {}
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+        QHash<QString, QRectF> bounds;
+        QHash<QString, QString> elided;
+    };
+
     void UseLinePen();
-    const QFont& CurrentFont();
-    const QFontMetricsF& Metrics();
+    FontState& State();
+    const QFont& CurrentFont() { return State().font; }
+    const QFontMetricsF& Metrics() { return State().metrics; }
 
     QPainter& mPainter;
     QPaintDevice* mDevice;
@@ -78,11 +91,9 @@ private:
     QColor mColor = Qt::black;
     Qt::PenCapStyle mLineCap = Qt::FlatCap;
     double mPenWidth = 1;
-    // Rebuilt only when a font setting changes: a table sets the same font for thousands of cells.
+    // Fonts are kept by their settings, with the measures taken in them: a table sets the same few fonts
+    // for thousands of cells and repeats the same few texts.
     bool mFontDirty = true;
-    QFont mFont;
-    std::optional<QFontMetricsF> mMetrics;
-    // Measures of texts in the current font: a table repeats the same few texts in many cells.
-    QHash<QString, double> mWidths;
-    QHash<QString, QRectF> mBounds;
+    QHash<QString, std::shared_ptr<FontState>> mFonts;
+    FontState* mState = nullptr;
 };

@@ -33,27 +33,61 @@ void AddBorders(std::vector<QLineF>& lines, double x, double y, const GridRowSet
         lines.emplace_back(x, y + row.RowHeight, cx, y + row.RowHeight);
 }
 
-// What a cell draws of its text and money sign, and where, in the cell's text settings.
+// A text too wide for its cell is drawn smaller, down to this share of the cell's font size, and below that
+// elided at its end. The writer draws text in whole points, so the sizes tried are whole points.
+constexpr double kSmallestShare = 0.6;
+
+// What a cell draws of its text and money sign, and where, in the cell's text settings and font size.
 struct CellInk {
     QString text;
     std::optional<double> textX; // none: the alignment draws no text
     QString sign;                // a money cell's "$" or "-$"
     double signX = 0;
     double baseline = 0;
+    double fontSize = 0;
 };
+
+// The width a text may take in its cell: left and right alignments keep their inset. None: the alignment
+// draws no text.
+std::optional<double> Room(const QString& alignment, double width) {
+    if (alignment == QLatin1String("left") || alignment == QLatin1String("right"))
+        return width - kTextInset;
+    if (alignment == QLatin1String("center"))
+        return width;
+    return std::nullopt;
+}
+
+// Sets the largest whole font size, down to the smallest share of the cell's size, at which the text fits;
+// at the smallest size a text that still does not fit is elided. A text that fits its room keeps the cell's
+// size. A smaller text keeps the inset on both sides, centred too, so that its glyphs stay clear of the
+// cell's edges and need no clip of their own.
+QString FitText(PDFGraphics& g, int fontSize, double room, double width, const QString& text) {
+    if (g.TextWidth(text) <= room)
+        return text;
+    const double smallerRoom = width - kTextInset;
+    const int smallest = int(std::ceil(fontSize * kSmallestShare - 1e-9));
+    for (int size = fontSize - 1; size >= smallest; --size) {
+        g.SetFontSize(size);
+        if (g.TextWidth(text) <= smallerRoom)
+            return text;
+    }
+    return smallest < fontSize ? g.ElidedText(text, smallerRoom) : text;
+}
 
 CellInk PlaceCellText(PDFGraphics& g, double cx, double y, double rowHeight, const GridCellSettings& cell,
                       const QString& text) {
     CellInk ink;
-    ink.text = text;
-    ink.baseline = y + rowHeight / 2 - (g.TextHeight() / 2 - g.FontAscent());
     const QString alignment = cell.TextAlignment.toLower();
+    const std::optional<double> room = Room(alignment, cell.Width);
+    ink.text = room && !cell.CurrencyType ? FitText(g, cell.FontSize, *room, cell.Width, text) : text;
+    ink.fontSize = g.FontSize();
+    ink.baseline = y + rowHeight / 2 - (g.TextHeight() / 2 - g.FontAscent());
     if (alignment == QLatin1String("left"))
         ink.textX = cx + kTextInset;
     else if (alignment == QLatin1String("right"))
-        ink.textX = cx + cell.Width - (g.TextWidth(text) + kTextInset);
+        ink.textX = cx + cell.Width - (g.TextWidth(ink.text) + kTextInset);
     else if (alignment == QLatin1String("center"))
-        ink.textX = cx + (cell.Width - g.TextWidth(text)) / 2;
+        ink.textX = cx + (cell.Width - g.TextWidth(ink.text)) / 2;
     if (cell.CurrencyType) {
         ink.sign = cell.CellValue.DoubleValue() < 0 ? QStringLiteral("-$") : QStringLiteral("$");
         ink.signX = cx + kSignEnd - g.TextWidth(ink.sign);
@@ -167,6 +201,7 @@ private:
         }
         for (const PlacedText& text : mRun) {
             UseTextSettings(g, mCells[text.cell], mRowFontName);
+            g.SetFontSize(text.ink.fontSize);
             DrawInk(g, text.ink);
         }
         if (clipped)

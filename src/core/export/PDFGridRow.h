@@ -1,5 +1,6 @@
 // One row of a ruled table on a PDF page: cells side by side, each with its own width, colours, font and
-// alignment, text clipped to its cell.
+// alignment. A text too wide for its cell is drawn smaller, down to 60 % of the cell's font size, then
+// elided at its end; whatever still does not fit is cut at the cell's edges.
 #pragma once
 
 #include "core/base/Variant.h"

@@ -3,6 +3,7 @@
 #include "core/base/Global.h"
 #include "core/base/Json.h"
 #include "core/model/DateText.h"
+#include "core/model/ReferenceData.h"
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"
 #include "core/model/WriteBatch.h"
@@ -74,11 +75,11 @@ DailyRosterDictionary::Coverage DailyRosterDictionary::ShiftCoverage(const Shift
             shifts.emplace_back(entry.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
         std::vector<Coverage> coverage(shifts.size());
         for (const Dictionary::Entry& entry : mData) {
-            const QDate day = ParseSQLDateText(entry.first.StringValue());
+            const qint64 dayType = ShiftDayType(ParseSQLDateText(entry.first.StringValue()));
             const VariantArray daySlots = entry.second.ArrayValue();
             for (std::size_t i = 0; i < shifts.size() && i < static_cast<std::size_t>(daySlots.Count());
                  ++i) {
-                if (!shifts[i].IsActiveOnDate(day))
+                if (!shifts[i].IsActiveOnDayType(dayType))
                     continue;
                 ++coverage[i].Total;
                 const qint64 holder = daySlots.At(static_cast<qsizetype>(i))

@@ -172,17 +172,24 @@ qint64 Shift::CurrentTermIndex() const {
 bool Shift::IsActiveOnDate(const QDate& date) const {
     if (!date.isValid())
         return false;
+    // A night shift runs whatever the day, so the holidays need not be read for it.
+    if (Type() == Types::NightShift)
+        return true;
+    return IsActiveOnDayType(ShiftDayType(date));
+}
+
+bool Shift::IsActiveOnDayType(qint64 dayType) const {
     const Types type = Type();
     switch (type) {
     case Types::NightShift:
         return true;
     case Types::PublicHoliday:
-        return PublicHolidayDict().HasKey(Module_Global::SQLDate(date));
+        return dayType == static_cast<qint64>(Types::PublicHoliday);
     case Types::NonOT:
-        return ShiftDayType(date) == static_cast<qint64>(Types::Weekday);
+        return dayType == static_cast<qint64>(Types::Weekday);
     default: {
         const qint64 mask = static_cast<qint64>(type);
-        return (mask & ShiftDayType(date)) == mask;
+        return (mask & dayType) == mask;
     }
     }
 }

@@ -52,6 +52,8 @@ public:
     qint64 CurrentTermIndex() const;
     // False for an invalid (null) date.
     bool IsActiveOnDate(const QDate& date) const;
+    // The same for a day of that ShiftDayType, for callers that ask about many shifts of one day.
+    bool IsActiveOnDayType(qint64 dayType) const;
 
 private:
     // A member the row lacks, or one holding a list or an object (a damaged term copy), reads as null, as

@@ -96,11 +96,12 @@ const TermFacts& FactsOf(const std::shared_ptr<DailyRosterDictionary>& roster,
         DayFacts dayFacts{day.DateTimeValue(), day.ShortDate(), {}, {}};
         // A day without a slot list (a damaged document) has nothing to report but keeps its row.
         dayFacts.slotList = day.ShiftAllocations.empty() ? VariantArray() : day.ShiftArray();
+        const qint64 dayType = dayFacts.slotList.Count() > 0 ? ShiftDayType(dayFacts.date) : 0;
         for (const Variant& slotValue : dayFacts.slotList) {
             const Dictionary record = slotValue.DictionaryValue();
             const qint64 shiftID = record.Value(QStringLiteral("Shift_ID")).IntegerValue();
             ShiftFacts& shift = facts.shifts.try_emplace(shiftID, shiftID).first->second;
-            if (!shift.shift.IsActiveOnDate(dayFacts.date)) {
+            if (!shift.shift.IsActiveOnDayType(dayType)) {
                 dayFacts.running.push_back({nullptr, record, {}});
                 continue;
             }

@@ -8,6 +8,7 @@
 #include "core/document/Database.h"
 #include "core/document/FileTypes.h"
 #include "core/document/Preferences.h"
+#include "core/platform/FileDialogFolder.h"
 #include "core/update/UpdateBuildSettings.h"
 #include "core/update/UpdateInitiater.h"
 #include "core/update/VeskCommandLine.h"
@@ -241,6 +242,7 @@ bool App::AboutItem_Action() {
 bool App::FileOpen_Action() {
     Dialogs::FileRequest request;
     request.prompt = QStringLiteral("Select a Plenmoor file");
+    request.initialFolder = FileDialogFolder::StartFolder();
     request.filters = {FileTypes1::PlenmoorDatabase().DialogFilter()};
     request.parent = MainWindow::Existing();
     const QString file = Dialogs::Instance().OpenFile(request);

@@ -7,6 +7,7 @@
 #include "core/base/Global.h"
 #include "core/document/Database.h"
 #include "core/document/FileTypes.h"
+#include "core/platform/FileDialogFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +108,7 @@ bool MainWindow::DoSaveAs(bool setMainFile) {
     request.prompt =
         QStringLiteral("Save the ") + Module_Global::ActiveApp().Name + QStringLiteral(" document as:");
     request.suggestedName = kNewRoster + extension;
+    request.initialFolder = FileDialogFolder::StartFolder();
     request.filters = {FileTypes1::PlenmoorDatabase().DialogFilter()};
     request.parent = this;
     QString chosen = Dialogs::Instance().SaveFile(request);

@@ -4,6 +4,7 @@
 #include "core/base/Global.h"
 #include "core/base/Pictures.h"
 #include "core/base/Version.h"
+#include "ui/controls/Fonts.h"
 #include "ui/controls/SegmentedButton.h"
 
 #include <QLabel>
@@ -87,9 +88,7 @@ void win_About::CreateControls0() {
     mEula->setReadOnly(true);
     mEula->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mEula->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont small = mEula->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    mEula->setFont(small);
+    mEula->setFont(Fonts::SmallSystem());
     mEula->setPlainText(LicenceText());
 
     mLogoCanvas = new Canvas(versionPage);

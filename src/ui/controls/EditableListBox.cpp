@@ -39,6 +39,8 @@ EditableListBox::EditableListBox(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(22);
     horizontalHeader()->setHighlightSections(false);
+    // Columns take the widths the pages give them, however wide the style would like a heading.
+    horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setSectionsClickable(true);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -50,6 +52,9 @@ EditableListBox::EditableListBox(QWidget* parent) : QTableWidget(parent) {
             emit ChangeTriggered();
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &EditableListBox::HeaderPressed);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { FitHeading(column, width); });
+    connect(model(), &QAbstractItemModel::headerDataChanged, this, &EditableListBox::FitHeadings);
 }
 
 void EditableListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {

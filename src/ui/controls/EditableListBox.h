@@ -131,6 +131,11 @@ private:
     QTableWidgetItem* EnsureItem(int row, int column);
     void ApplyColumnType(QTableWidgetItem* item, int column);
     void Hover(int row, int column);
+    // Headings wider than their column narrow their font and step it down towards the small font, then
+    // elide. A resize passes the new width: the header reports it before it answers it.
+    void FitHeadings();
+    void FitHeading(int column, int width);
+    bool ShowElidedTooltip(const QPoint& at, const QPoint& globalAt);
 
     QStringList mBuiltInButtonArray;
     std::vector<CellTypes> mColumnTypes;
@@ -147,4 +152,5 @@ private:
     int mRemoving = 0;
     bool mSelectedBeforeRemoval = false;
     QPersistentModelIndex mEditing;
+    bool mFittingHeadings = false;
 };

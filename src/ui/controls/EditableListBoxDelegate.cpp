@@ -50,6 +50,18 @@ void EditableListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
+bool EditableListBoxDelegate::TextElided(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    if (opt.text.isEmpty())
+        return false;
+    const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    // The style keeps a focus-frame margin free on either side of the text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    return QFontMetrics(opt.font).horizontalAdvance(opt.text) > text.width() - 2 * margin;
+}
+
 QWidget* EditableListBoxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                const QModelIndex& index) const {
     mList->mEditing = index;

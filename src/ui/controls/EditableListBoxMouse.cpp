@@ -4,6 +4,7 @@
 #include "core/base/Alerts.h"
 
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -108,6 +109,11 @@ void EditableListBox::Hover(int row, int column) {
 }
 
 bool EditableListBox::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (ShowElidedTooltip(help->pos(), help->globalPos()))
+            return true;
+    }
     if (event->type() == QEvent::Leave) {
         const QModelIndex was = model()->index(mHoverRow, mHoverColumn);
         mHoverRow = -1;

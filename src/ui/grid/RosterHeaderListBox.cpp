@@ -3,6 +3,7 @@
 #include "core/base/Exceptions.h"
 #include "core/model/Roster.h"
 #include "core/model/Shift.h"
+#include "ui/controls/TextFit.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -113,12 +114,17 @@ void RosterHeaderListBox::PopulateHeaderFields() {
 void RosterHeaderListBox::SetColumnCount(int count) {
     mColumnCount = std::max(0, count);
     mAlignments.resize(static_cast<std::size_t>(mColumnCount), Qt::AlignLeft);
-    for (Row& row : mRows) {
-        row.texts.resize(static_cast<std::size_t>(mColumnCount));
-        row.tooltips.resize(static_cast<std::size_t>(mColumnCount));
-        row.cellTags.resize(static_cast<std::size_t>(mColumnCount));
-    }
+    for (Row& row : mRows)
+        ResizeCells(row);
     LayOutColumns();
+}
+
+void RosterHeaderListBox::ResizeCells(Row& row) const {
+    const auto count = static_cast<std::size_t>(mColumnCount);
+    row.texts.resize(count);
+    row.shown.resize(count);
+    row.tooltips.resize(count);
+    row.cellTags.resize(count);
 }
 
 void RosterHeaderListBox::SetColumnWidths(const QString& widths) {
@@ -147,13 +153,13 @@ void RosterHeaderListBox::SetColumnAlignmentAt(int column, Qt::Alignment alignme
 
 void RosterHeaderListBox::AddRow(const QString& text) {
     Row row;
-    row.texts.resize(static_cast<std::size_t>(mColumnCount));
-    row.tooltips.resize(static_cast<std::size_t>(mColumnCount));
-    row.cellTags.resize(static_cast<std::size_t>(mColumnCount));
+    ResizeCells(row);
     if (mColumnCount > 0)
         row.texts[0] = text;
     mRows.push_back(std::move(row));
     mLastAddedRow = RowCount() - 1;
+    if (mColumnCount > 0)
+        FitCell(mLastAddedRow, 0);
     UpdateScrollRanges();
     viewport()->update();
 }
@@ -182,6 +188,7 @@ void RosterHeaderListBox::SetCellValueAt(int row, int column, const QString& tex
     if (cell == text)
         return;
     cell = text;
+    FitCell(row, column);
     InvalidateCell(row, column);
 }
 
@@ -189,6 +196,39 @@ QString RosterHeaderListBox::CellTooltipAt(int row, int column) const {
     if (!IsCell(row, column))
         return {};
     return mRows[static_cast<std::size_t>(row)].tooltips[static_cast<std::size_t>(column)];
+}
+
+QString RosterHeaderListBox::ShownCellValueAt(int row, int column) const {
+    if (!IsCell(row, column))
+        return {};
+    return mRows[static_cast<std::size_t>(row)].shown[static_cast<std::size_t>(column)].text;
+}
+
+QString RosterHeaderListBox::ShownTooltipAt(int row, int column) const {
+    if (!IsCell(row, column))
+        return {};
+    const Row& cells = mRows[static_cast<std::size_t>(row)];
+    const auto j = static_cast<std::size_t>(column);
+    if (cells.shown[j].text == cells.texts[j])
+        return cells.tooltips[j];
+    return TextFit::ElidedTooltip(cells.texts[j], cells.tooltips[j]);
+}
+
+// Fitting happens when a text, a width or the font changes, so that painting only draws.
+void RosterHeaderListBox::FitCell(int row, int column) {
+    Row& cells = mRows[static_cast<std::size_t>(row)];
+    const auto j = static_cast<std::size_t>(column);
+    const QFontMetrics metrics(font());
+    Shown& shown = cells.shown[j];
+    shown.text = TextFit::Elide(cells.texts[j], metrics, ColumnWidthAt(column) - 2 * kTextPadding);
+    shown.advance = metrics.horizontalAdvance(shown.text);
+}
+
+void RosterHeaderListBox::FitCells() {
+    for (int row = 0; row < RowCount(); ++row) {
+        for (int j = 0; j < mColumnCount; ++j)
+            FitCell(row, j);
+    }
 }
 
 void RosterHeaderListBox::SetCellTooltipAt(int row, int column, const QString& text) {
@@ -252,6 +292,7 @@ void RosterHeaderListBox::LayOutColumns() {
         mLefts[j] = left;
         left += mWidths[j];
     }
+    FitCells();
     UpdateScrollRanges();
     viewport()->update();
 }
@@ -284,6 +325,12 @@ void RosterHeaderListBox::resizeEvent(QResizeEvent* event) {
 
 void RosterHeaderListBox::scrollContentsBy(int, int) {
     viewport()->update();
+}
+
+void RosterHeaderListBox::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitCells();
 }
 
 int RosterHeaderListBox::RowFromXY(int, int y) const {
@@ -333,18 +380,18 @@ void RosterHeaderListBox::PaintCell(QPainter& painter, int row, int column, cons
         painter.drawLine(0, h - 1, w, h - 1);
         painter.drawLine(w - 1, 0, w - 1, h);
 
-        const QString& text = mRows[static_cast<std::size_t>(row)].texts[static_cast<std::size_t>(column)];
+        const Shown& shown = mRows[static_cast<std::size_t>(row)].shown[static_cast<std::size_t>(column)];
         const QFontMetrics metrics = painter.fontMetrics();
         const Qt::Alignment alignment = ColumnAlignmentAt(column);
         int x = kTextPadding;
         if (alignment & Qt::AlignRight)
-            x = w - kTextPadding - metrics.horizontalAdvance(text);
+            x = w - kTextPadding - shown.advance;
         else if (alignment & Qt::AlignHCenter)
-            x = (w - metrics.horizontalAdvance(text)) / 2;
+            x = (w - shown.advance) / 2;
         const int y = (h + metrics.ascent() - metrics.descent()) / 2;
         if (!(CellTextPaint && CellTextPaint(painter, cell, row, column, x, y))) {
             painter.setPen(Qt::black);
-            painter.drawText(x, y, text);
+            painter.drawText(x, y, shown.text);
         }
     }
     painter.restore();
@@ -374,7 +421,7 @@ bool RosterHeaderListBox::viewportEvent(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int row = RowFromXY(help->pos().x(), help->pos().y());
         const int column = ColumnFromXY(help->pos().x(), help->pos().y());
-        const QString tip = CellTooltipAt(row, column);
+        const QString tip = ShownTooltipAt(row, column);
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();

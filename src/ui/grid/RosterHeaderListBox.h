@@ -59,6 +59,10 @@ public:
     QString CellValueAt(int row, int column) const;
     void SetCellValueAt(int row, int column, const QString& text);
     QString CellTooltipAt(int row, int column) const;
+    // What the cell shows: its text, elided at its end when wider than the column.
+    QString ShownCellValueAt(int row, int column) const;
+    // What hovering the cell shows: the cell tooltip; for an elided text the whole text first.
+    QString ShownTooltipAt(int row, int column) const;
     void SetCellTooltipAt(int row, int column, const QString& text);
     const std::any& RowTagAt(int row) const;
     void SetRowTagAt(int row, std::any tag);
@@ -80,10 +84,17 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // A cell's text as painted, fitted when the text, the column width or the font changes.
+    struct Shown {
+        QString text;
+        int advance = 0;
+    };
     struct Row {
         std::vector<QString> texts;
+        std::vector<Shown> shown;
         std::vector<QString> tooltips;
         std::vector<std::any> cellTags;
         std::any tag;
@@ -100,6 +111,9 @@ private:
     int ColumnLeft(int column) const;
     bool IsCell(int row, int column) const;
     void PaintCell(QPainter& painter, int row, int column, const QRect& rect);
+    void FitCell(int row, int column);
+    void FitCells();
+    void ResizeCells(Row& row) const;
 
     std::vector<Row> mRows;
     int mColumnCount = 1;

@@ -1,5 +1,7 @@
 #include "ui/grid/RosterListBox.h"
 
+#include "ui/controls/Fonts.h"
+
 #include <QAction>
 #include <QMetaMethod>
 #include <QResizeEvent>
@@ -13,9 +15,7 @@ RosterListBox::RosterListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    QFont small = font();
-    small.setPixelSize(11);
-    setFont(small);
+    setFont(Fonts::SmallSystem());
     UpdateScrollRanges();
 }
 

@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Version.h"
+#include "core/platform/FileDialogFolder.h"
 #include "core/platform/MailHandOff.h"
 #include "core/report/BugReport.h"
 #include "ui/controls/Anchors.h"
@@ -222,6 +223,7 @@ void Zor_winBugReporter::SaveReport(const QString& text) {
     Dialogs::FileRequest request;
     request.filters = QStringList{QStringLiteral("Log File (*.txt)")};
     request.suggestedName = BugReport::DefaultFileName(Clock::Now());
+    request.initialFolder = FileDialogFolder::StartFolder();
     const QString file = Dialogs::Instance().SaveFile(request);
     if (file.isEmpty())
         return;

@@ -47,6 +47,38 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, d.Remove("2026-01-02"));
     }
 
+    // A dictionary of a few keys is searched in order, a larger one through an index: the answers are the
+    // same at every size, across the size where the index is built.
+    void manyKeysBehaveAsFew() {
+        for (int size : {3, 8, 9, 40}) {
+            Dictionary d;
+            for (int i = 0; i < size; ++i)
+                d.Set(QString("Key%1").arg(i), i);
+            d.Set("KEY0", -1);
+            QCOMPARE(d.Count(), size);
+            QCOMPARE(d.Key(0).StringValue(), QString("Key0"));
+            QCOMPARE(d.Value("key0").IntegerValue(), -1);
+            const QString middle = QString("Key%1").arg(size / 2);
+            d.Remove(middle.toUpper());
+            QCOMPARE(d.Count(), size - 1);
+            QVERIFY(!d.HasKey(middle));
+            for (int i = 1; i < size; ++i) {
+                if (i != size / 2)
+                    QCOMPARE(d.Value(QString("kEy%1").arg(i)).IntegerValue(), i);
+            }
+            d.Set(middle, 99); // back, at the end
+            QCOMPARE(d.Key(d.Count() - 1).StringValue(), middle);
+            const Dictionary copy = d.Clone();
+            d.Set("Extra", 1);
+            QVERIFY(!copy.HasKey("extra"));
+            QCOMPARE(copy.Value(middle.toLower()).IntegerValue(), 99);
+            d.Clear();
+            QVERIFY(!d.HasKey("Key1"));
+            d.Set("a", 1);
+            QCOMPARE(d.Value("A").IntegerValue(), 1);
+        }
+    }
+
     void containersAreSharedByReference() {
         Dictionary participant;
         VariantArray registrars;

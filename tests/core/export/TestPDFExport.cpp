@@ -7,6 +7,7 @@
 #include "core/base/Global.h"
 #include "core/export/ExportFile.h"
 #include "core/export/PDFCreation.h"
+#include "core/export/PDFGridRow.h"
 #include "core/export/PDFInfoUpdate.h"
 #include "core/export/PDFRosterTable.h"
 
@@ -41,12 +42,12 @@ QString InfoField(const QString& info, const QString& field) {
     return line.match(info).captured(1).trimmed();
 }
 
-// Word boxes from pdftotext -bbox: (xMin, yMin, xMax, yMax) in points, y from the top.
+// Word boxes from pdftotext -bbox: (xMin, yMin, xMax, yMax) in points, y from the top. The word is a
+// regular expression.
 QList<QRectF> WordBoxes(const QString& path, const QString& word) {
     const QString html = Tool("pdftotext", {"-bbox", path, "-"}).out;
     const QRegularExpression box(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re" +
-        QRegularExpression::escape(word) + "</word>");
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re" + word + "</word>");
     QList<QRectF> boxes;
     for (auto it = box.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -146,6 +147,59 @@ private slots:
         const QList<QRectF> offs = WordBoxes(path, "OFF");
         QCOMPARE(offs.size(), 400);
         QVERIFY(offs.last().top() < 1151);
+    }
+
+    // Texts read back from the page: one that fits keeps the body size, one a little too wide is drawn
+    // whole in a smaller size, and one far too wide is drawn at the smallest size (whole points, not
+    // below 60 %) and elided at its end.
+    void longTextsShrinkThenElide() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("long.pdf");
+        auto document = CreatePDF("Long.pdf", QPageSize(QPageSize::A3));
+        PDFGraphics& g = document->Graphics();
+        g.SetFontName("Helvetica");
+        g.SetFontSize(7);
+        const QString slightlyLong = "Featherstonehaugh";
+        const QString veryLong = "Featherstonehaugh-Worthington";
+        // The cell is 90 % of the slightly long text at 7 pt: too narrow at 7, wide enough at 6.
+        const double width = 0.9 * g.TextWidth(slightlyLong);
+        QVERIFY(g.TextWidth("Adams") < width - 2);
+        double x = 30;
+        double y = 100;
+        GridRowSettings row;
+        row.RowHeight = 12;
+        for (const char* alignment : {"center", "left", "right"}) {
+            std::vector<GridCellSettings> cells;
+            for (const QString& text : {QString("Adams"), slightlyLong, veryLong}) {
+                GridCellSettings cell;
+                cell.CellValue = text;
+                cell.FontSize = 7;
+                cell.Width = width;
+                cell.TextAlignment = alignment;
+                cells.push_back(cell);
+            }
+            AddGridRow(g, x, y, row, cells);
+        }
+        document->Save(path);
+
+        const QList<QRectF> fitting = WordBoxes(path, "Adams");
+        const QList<QRectF> smaller = WordBoxes(path, slightlyLong);
+        const QList<QRectF> elided = WordBoxes(path, R"(Feather[^<\s]*\x{2026})");
+        QCOMPARE(fitting.size(), 3);
+        QCOMPARE(smaller.size(), 3);
+        QCOMPARE(elided.size(), 3);
+        QVERIFY(WordBoxes(path, veryLong).isEmpty());
+        for (int i = 0; i < 3; ++i) {
+            const double full = fitting[i].height();
+            QCOMPARE(qRound(smaller[i].height() / full * 7), 6);
+            QCOMPARE(qRound(elided[i].height() / full * 7), 5);
+            // Every text stays inside its cell.
+            for (const QRectF& box : {fitting[i], smaller[i], elided[i]}) {
+                const double left = 30 + width * std::floor((box.center().x() - 30) / width);
+                QVERIFY2(box.left() >= left && box.right() <= left + width,
+                         qPrintable(QString("%1 %2").arg(box.left()).arg(box.right())));
+            }
+        }
     }
 
     void infoUpdateOnAnUpdatedFile() {

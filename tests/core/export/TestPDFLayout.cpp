@@ -266,11 +266,12 @@ private slots:
 
     // Texts cut at their cells' edges however their clips are shared: no ink of one cell's text shows in
     // another cell or outside the row. Red, green and blue texts in turn, so that a cell's foreign ink
-    // shows as a drop in the cell's own channel.
+    // shows as a drop in the cell's own channel. Wide texts are sums of money, whose figures are never
+    // drawn smaller.
     void gridRowTextsStayInTheirCells_data() {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("rowHeight");
-        const QString wide = "WWWWWWWW";
+        const QString wide = "88888888";
         QTest::newRow("every text wider than its cell") << QStringList(6, wide) << 14;
         QTest::newRow("wide texts with empty cells between")
             << QStringList{wide, "", wide, "", wide, ""} << 14;
@@ -290,6 +291,12 @@ private slots:
         for (int i = 0; i < texts.size(); ++i) {
             cells.push_back(TextCell(texts[i], 30, "center"));
             cells.back().TextColor = colours[i % 3];
+            bool money = false;
+            const double sum = texts[i].toDouble(&money);
+            if (money) {
+                cells.back().CurrencyType = true;
+                cells.back().CellValue = sum;
+            }
         }
         double x = 20;
         double y = 10;

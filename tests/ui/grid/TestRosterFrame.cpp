@@ -17,10 +17,13 @@
 #include "ui/grid/ShiftBevelButton.h"
 #include "ui/grid/ShiftStatsCanvas.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace TermFixtures;
 
@@ -89,6 +92,66 @@ private slots:
         QCOMPARE(box.ColumnWidths(), QStringLiteral("50,50"));
         QCOMPARE(Column(box, 0), (QStringList{"Adams*", "Alice", "1"}));
         QCOMPARE(box.CellTooltipAt(0, 0), QStringLiteral("  "));
+    }
+
+    // A name wider than its column is cut at its end, inside the cell's padding, never on both sides; its
+    // tooltip shows it whole, before the notes. A name that fits keeps the notes alone as its tooltip.
+    void longNamesAreElidedWithTheWholeNameAsTooltip() {
+        const QString surname = QStringLiteral("Featherstonehaugh-Worthington");
+        VariantArray participants = Roster::CurrentTermRegistrars();
+        participants.At(0).DictionaryValue().Set(QStringLiteral("LastName"), surname);
+        participants.At(2).DictionaryValue().Set(QStringLiteral("LastName"), surname);
+        QWidget window;
+        auto* box = new RosterHeaderListBox(&window);
+        box->InitializeRegistrars();
+        box->setGeometry(0, 0, 200, box->height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const struct {
+            int column;
+            QString shown;
+            QString tooltip;
+        } cells[] = {
+            {0, QString(), surname},
+            {1, QStringLiteral("Brown*"), QStringLiteral("Part-time")},
+            {2, QString(), surname},
+        };
+        const QImage image = Grab(*box);
+        const QFontMetrics metrics(box->font());
+        for (const auto& cell : cells) {
+            const QString shown = box->ShownCellValueAt(0, cell.column);
+            if (cell.shown.isEmpty()) {
+                QVERIFY(shown.endsWith(QChar(0x2026)));
+                QVERIFY(surname.startsWith(shown.chopped(1)) && shown.size() > 3);
+                QVERIFY(metrics.horizontalAdvance(shown) <= box->ColumnWidthAt(cell.column) - 6);
+            } else {
+                QCOMPARE(shown, cell.shown);
+            }
+            // The text keeps clear of both edges of the cell.
+            const QRect inside = Inside(*box, 0, cell.column);
+            QVERIFY(CountNear(image, inside, Qt::black, 100) > 0);
+            for (const QRect& edge : {QRect(inside.left(), 0, 2, inside.height()),
+                                      QRect(inside.right() - 1, 0, 2, inside.height())})
+                QCOMPARE(CountNear(image, edge, Qt::black, 160), 0);
+
+            const QPoint at = Inside(*box, 0, cell.column).center();
+            QToolTip::hideText();
+            QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+            QHelpEvent help(QEvent::ToolTip, at, box->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(box->viewport(), &help);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), cell.tooltip);
+        }
+
+        // With notes the whole name comes first; a wider column shows the name whole again.
+        participants.At(0).DictionaryValue().Set(QStringLiteral("Notes"), QStringLiteral("Nights only"));
+        box->InitializeRegistrars();
+        QCOMPARE(box->ShownTooltipAt(0, 0), surname + QStringLiteral("*\nNights only"));
+        box->SetColumnWidths(QStringLiteral("%1,50,50").arg(metrics.horizontalAdvance(surname + "*") + 6));
+        QCOMPARE(box->ShownCellValueAt(0, 0), surname + QStringLiteral("*"));
+        QCOMPARE(box->ShownTooltipAt(0, 0), QStringLiteral("Nights only"));
+        QCOMPARE(box->ShownTooltipAt(1, 0), QString());
     }
 
     void shiftRowsCarryTheirShiftsAndStoredNames() {

@@ -6,6 +6,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Exceptions.h"
+#include "core/document/Database.h"
 #include "core/platform/MailHandOff.h"
 #include "core/report/UnhandledError.h"
 #include "ui/report/Zor_winBugReporter.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +174,9 @@ private slots:
         ScriptedDialogsGuard dialogs;
         ClockGuard clock(QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5)));
         QTemporaryDir dir;
+        // The dialog starts beside the open document.
+        Module_Database::SetMainDatabaseFile(dir.filePath(QStringLiteral("Roster.qvdblite")));
+        const auto forget = qScopeGuard([] { Module_Database::ResetForTesting(); });
         dialogs->NextFile(QString()); // cancelled: nothing written, nothing said
         WindowScript script([](Zor_winBugReporter* w) {
             w->userDescription()->setPlainText(QStringLiteral("x"));
@@ -182,6 +187,7 @@ private slots:
         QCOMPARE(dialogs->shown().front().kind, QStringLiteral("save"));
         QCOMPARE(dialogs->shown().front().file.suggestedName,
                  QStringLiteral("Error Report 2026-12-13 15-04-05.txt"));
+        QCOMPARE(dialogs->shown().front().file.initialFolder, dir.path());
         QCOMPARE(dialogs->shown().front().file.filters, QStringList{QStringLiteral("Log File (*.txt)")});
         QVERIFY(QDir(dir.path()).isEmpty());
     }

@@ -2,6 +2,7 @@
 
 #include "ui/controls/Anchors.h"
 #include "ui/controls/EditableListBox.h"
+#include "ui/controls/FittedLabel.h"
 #include "ui/controls/SpellCheck.h"
 #include "ui/pages/import/DropCanvas.h"
 #include "ui/pages/import/ImportStepCheckBox.h"
@@ -85,7 +86,7 @@ ImportStepsPanel::ImportStepsPanel(const Design& design, QWidget* parent) : QWid
     mImportButton->hide();
     anchors->Place(mImportButton, 1000, 460, 80, 20, Anchors::R | Anchors::B);
 
-    mCountLabel = new QLabel(design.countCaption, this);
+    mCountLabel = new FittedLabel(design.countCaption, this);
     mCountLabel->setObjectName(design.labelName);
     QFont font = mCountLabel->font();
     font.setPointSize(10);

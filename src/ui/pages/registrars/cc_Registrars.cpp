@@ -4,6 +4,8 @@
 #include "core/base/Pictures.h"
 #include "ui/controls/Anchors.h"
 #include "ui/controls/EditableListBox.h"
+#include "ui/controls/FittedLabel.h"
+#include "ui/controls/Fonts.h"
 #include "ui/controls/NavButton.h"
 #include "ui/controls/ProgramComboBox.h"
 #include "ui/controls/ProgramPopupMenu.h"
@@ -33,7 +35,7 @@ template <typename W> W* Make(QWidget* page, const char* name) {
 }
 
 QLabel* MakeLabel(QWidget* page, const char* name, const QString& text, bool bold = false) {
-    auto* label = Make<QLabel>(page, name);
+    auto* label = Make<FittedLabel>(page, name);
     label->setText(text);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -179,9 +181,7 @@ void cc_Registrars::CreateControls() {
     m_lbl_TitleNewLeave = MakeLabel(this, "lbl_TitleNewLeave", QStringLiteral("New Leave"), true);
     anchors->Place(m_lbl_TitleNewLeave, 711, 332, 94, 20, R | B);
     m_lbl_RegCount = MakeLabel(this, "lbl_RegCount", QStringLiteral("Total: 0"));
-    QFont small = m_lbl_RegCount->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    m_lbl_RegCount->setFont(small);
+    m_lbl_RegCount->setFont(Fonts::SmallSystem());
     m_lbl_RegCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     anchors->Place(m_lbl_RegCount, 320, 52, 100, 20, T | R);
     m_lbl_ShortName = MakeLabel(this, "lbl_ShortName", QStringLiteral("Short Name"));

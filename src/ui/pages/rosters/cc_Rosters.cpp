@@ -6,6 +6,9 @@
 #include "core/model/Roster.h"
 #include "ui/controls/Anchors.h"
 #include "ui/controls/EditableListBox.h"
+#include "ui/controls/FittedLabel.h"
+#include "ui/controls/Fonts.h"
+#include "ui/controls/ListColumns.h"
 #include "ui/controls/PageHost.h"
 #include "ui/controls/ProgramCheckBox.h"
 #include "ui/controls/ProgramPopupMenu.h"
@@ -20,7 +23,6 @@
 #include "ui/pages/rosters/PagePanel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -39,21 +41,9 @@ constexpr int T = Anchors::T;
 constexpr int R = Anchors::R;
 constexpr int B = Anchors::B;
 
-QFont SmallSystemFont() {
-    QFont font = QApplication::font();
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont BoldFont() {
-    QFont font = QApplication::font();
-    font.setBold(true);
-    return font;
-}
-
 QLabel* NewLabel(QWidget* page, const char* name, const QString& text, const QFont& font,
                  Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* label = new QLabel(text, page);
+    auto* label = new FittedLabel(text, page);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setAlignment(alignment | Qt::AlignVCenter);
@@ -76,7 +66,7 @@ Box* NewHeaderBox(QWidget* page, const char* name, Qt::ScrollBarPolicy horizonta
                   Qt::ScrollBarPolicy vertical) {
     auto* box = new Box(page);
     box->setObjectName(QString::fromLatin1(name));
-    box->setFont(SmallSystemFont());
+    box->setFont(Fonts::SmallSystem());
     box->setFrameShape(QFrame::Box);
     box->setHorizontalScrollBarPolicy(horizontal);
     box->setVerticalScrollBarPolicy(vertical);
@@ -126,9 +116,9 @@ void cc_Rosters::CreateControls() {
 }
 
 void cc_Rosters::_CreateControls0() {
-    const QFont system = QApplication::font();
-    const QFont small = SmallSystemFont();
-    const QFont bold = BoldFont();
+    const QFont system = Fonts::System();
+    const QFont small = Fonts::SmallSystem();
+    const QFont bold = Fonts::Bold(system);
     // A control on a panel keeps its place on the panel, which never widens: only
     // its vertical anchors count.
     auto placeOnPanel = [this](int panel, QWidget* control, int left, int top, int width, int height,
@@ -185,12 +175,8 @@ void cc_Rosters::_CreateControls0() {
 
     mParticipantList = new EditableListBox(this);
     mParticipantList->setObjectName(QStringLiteral("lb_Participants"));
-    mParticipantList->setColumnCount(3);
-    mParticipantList->setHorizontalHeaderLabels(
-        {QStringLiteral(" "), QStringLiteral("Name"), QStringLiteral("Year")});
-    mParticipantList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    mParticipantList->setColumnWidth(0, 20);
-    mParticipantList->setColumnWidth(2, 40);
+    ListColumns::SetHeadings(mParticipantList, QStringLiteral(" \tName\tYear"));
+    ListColumns::SetWidths(mParticipantList, QStringLiteral("20,*,40"));
     mParticipantList->verticalHeader()->hide();
     mParticipantList->setSelectionMode(QAbstractItemView::SingleSelection);
     mParticipantList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -260,7 +246,7 @@ void cc_Rosters::_CreateControls1() {
 Roster::ShiftBevelButton* cc_Rosters::NewShiftButton() {
     auto* button = new Roster::ShiftBevelButton(this);
     button->setObjectName(QStringLiteral("bb_Shift"));
-    button->setFont(SmallSystemFont());
+    button->setFont(Fonts::SmallSystem());
     button->setAutoDefault(false);
     connect(button, &Roster::ShiftBevelButton::Action, this, [this, button] { bb_Shift_Action(button); });
     RouteKeysToPage(button);

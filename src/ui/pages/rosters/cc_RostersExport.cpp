@@ -13,6 +13,7 @@
 #include "core/export/RosterCSV.h"
 #include "core/model/ReferenceData.h"
 #include "core/platform/DefaultApplication.h"
+#include "core/platform/FileDialogFolder.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/grid/RosterHeaderDatesListBox.h"
 #include "ui/grid/RosterHeaderListBox.h"
@@ -27,6 +28,7 @@ namespace {
 QString AskForFile(QWidget* page, const FileType& type, const QString& suggestedName) {
     Dialogs::FileRequest request;
     request.suggestedName = suggestedName;
+    request.initialFolder = FileDialogFolder::StartFolder();
     request.filters = {type.DialogFilter()};
     request.parent = page->window();
     return Dialogs::Instance().SaveFile(request);

@@ -15,12 +15,15 @@
 #include "ui/pages/rosters/ModifierKeyTimer.h"
 #include "ui/pages/rosters/PagePanel.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
+
+// Trace lines of the page's keys, off unless QT_LOGGING_RULES="plenmoor.rosters.debug=true".
+Q_LOGGING_CATEGORY(lcRosters, "plenmoor.rosters", QtInfoMsg)
 
 namespace {
 
@@ -164,7 +167,7 @@ void cc_Rosters::keyPressEvent(QKeyEvent* event) {
 }
 
 void cc_Rosters::keyReleaseEvent(QKeyEvent* event) {
-    qDebug().noquote() << "cc_Rosters key up" << event->text();
+    qCDebug(lcRosters).noquote() << "cc_Rosters key up" << event->text();
     event->accept();
 }
 

@@ -1,8 +1,9 @@
 // Making the named controls of the pages in this folder.
 #pragma once
 
+#include "ui/controls/FittedLabel.h"
+
 #include <QFont>
-#include <QLabel>
 #include <QPushButton>
 #include <QString>
 
@@ -16,7 +17,7 @@ template <typename Control> Control* Make(QWidget* page, const char* name) {
 }
 
 inline QLabel* Label(QWidget* page, const char* name, const QString& text, bool bold = false) {
-    auto* label = new QLabel(text, page);
+    auto* label = new FittedLabel(text, page);
     label->setObjectName(QString::fromLatin1(name));
     if (bold) {
         QFont font = label->font();

@@ -6,6 +6,7 @@
 #include "core/model/ReferenceData.h"
 #include "ui/controls/Anchors.h"
 #include "ui/controls/EditableListBox.h"
+#include "ui/controls/Fonts.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/pages/shifts/PageControls.h"
 
@@ -81,10 +82,7 @@ void cc_ShiftRules::CreateControls() {
     connect(mSave, &QPushButton::clicked, this, &cc_ShiftRules::btn_Save_Action);
 
     mRuleExplanation = Label(this, "lbl_RuleExplanation", QStringLiteral("Rule Explanation"));
-    QFont small = mRuleExplanation->font();
-    if (small.pointSizeF() > 4)
-        small.setPointSizeF(small.pointSizeF() - 2);
-    mRuleExplanation->setFont(small);
+    mRuleExplanation->setFont(Fonts::SmallSystem());
     mRuleExplanation->setWordWrap(true);
     mRuleExplanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     anchors->Place(mRuleExplanation, 148, 42, 354, 28, Anchors::L | Anchors::T);

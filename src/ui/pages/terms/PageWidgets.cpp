@@ -5,12 +5,12 @@
 #include "core/base/Global.h"
 #include "core/document/Database.h"
 
-#include <QLabel>
+#include "ui/controls/FittedLabel.h"
 
 namespace PageWidgets {
 
 QLabel* Label(QWidget* page, const QString& name, const QString& text, bool bold) {
-    auto* label = new QLabel(text, page);
+    auto* label = new FittedLabel(text, page);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (bold) {

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -268,6 +269,22 @@ private slots:
                      .StringValue(),
                  text);
         delete win_TextArea::Existing();
+    }
+
+    void dialogsStartInTheDocumentsFolder() {
+        PageOnRosteredTerm();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        for (const QString& file : {QString(), mFolder->filePath("Roster.qvdblite")}) {
+            Module_Database::SetMainDatabaseFile(file);
+            for (const char* item : {"By Registrar (csv)", "By Shift (csv)", "By Registrar (pdf)"}) {
+                ScriptedDialogsGuard dialogs;
+                dialogs->NextFile(QString()); // cancel
+                Choose(item);
+                QCOMPARE(dialogs->shown().at(0).file.initialFolder,
+                         file.isEmpty() ? documents : mFolder->path());
+            }
+        }
     }
 
     // A disk that fills up while the file is written (the process's file size limit stands in for it):

@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -265,6 +266,10 @@ private slots:
         EditableListBox* list = page->lb_Participants();
         QVERIFY(list->isVisible());
         QCOMPARE(list->RowCount(), 4);
+        // The design's "20,*,40", the check column included, however wide the style's headings like to be.
+        QCOMPARE(list->columnWidth(0), 20);
+        QCOMPARE(list->columnWidth(2), 40);
+        QCOMPARE(list->columnWidth(1), list->viewport()->width() - 60);
         const struct {
             QString name;
             QString year;
@@ -698,6 +703,29 @@ private slots:
                          qPrintable(seen.name()));
             }
         }
+    }
+
+    // The terminal stays quiet on key releases unless the page's trace lines are asked for.
+    void keyReleasesAreTracedOnlyWhenAskedFor() {
+        cc_Rosters* page = PageOnRosteredTerm();
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { lines.append(message); });
+        HookGuard restore([previous] {
+            qInstallMessageHandler(previous);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        const auto release = [](QWidget* target) {
+            QKeyEvent key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(target, &key);
+        };
+        release(page);
+        release(page->lb_Roster());
+        QCOMPARE(lines, QStringList());
+        QLoggingCategory::setFilterRules(QStringLiteral("plenmoor.rosters.debug=true"));
+        release(page);
+        QCOMPARE(lines, QStringList{QStringLiteral("cc_Rosters key up a")});
     }
 
     void termWithoutShiftsLoadsInert() {
