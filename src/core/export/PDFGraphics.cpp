@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 PDFGraphics::PDFGraphics(QPainter& painter)
     : mPainter(painter), mDevice(painter.device()), mWidth(mDevice->width()), mHeight(mDevice->height()) {}
@@ -37,18 +38,22 @@ void PDFGraphics::SetItalic(bool italic) {
 
 PDFGraphics::FontState& PDFGraphics::State() {
     if (mFontDirty) {
-        const QString key =
-            QStringLiteral("%1|%2|%3|%4").arg(mFontName).arg(mFontSize).arg(mBold).arg(mItalic);
-        auto found = mFonts.constFind(key);
-        if (found == mFonts.cend()) {
-            // Shrunk texts bring fonts of many sizes; the set is only a cache.
-            if (mFonts.size() >= 64)
+        auto same = [this](const std::unique_ptr<FontState>& state) {
+            return state->size == mFontSize && state->bold == mBold && state->italic == mItalic &&
+                   state->name == mFontName;
+        };
+        auto found = std::find_if(mFonts.begin(), mFonts.end(), same);
+        if (found == mFonts.end()) {
+            // A table uses a handful of fonts; the set is only a cache.
+            if (mFonts.size() >= 32)
                 mFonts.clear();
             QFont font(FontFamily(mFontName));
             font.setPointSizeF(mFontSize > 0 ? mFontSize : 1);
             font.setBold(mBold);
             font.setItalic(mItalic);
-            found = mFonts.insert(key, std::make_shared<FontState>(font, mDevice));
+            mFonts.push_back(
+                std::make_unique<FontState>(mFontName, mFontSize, mBold, mItalic, font, mDevice));
+            found = std::prev(mFonts.end());
         }
         mState = found->get();
         mFontDirty = false;

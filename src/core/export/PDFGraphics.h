@@ -65,9 +65,14 @@ public:
     static QString FontFamily(const QString& name);
 
 private:
-    // A font with its metrics and the measures of texts taken in it.
+    // A font with its settings, its metrics and the measures of texts taken in it.
     struct FontState {
-        FontState(const QFont& f, QPaintDevice* device) : font(f), metrics(f, device) {}
+        FontState(const QString& n, double s, bool b, bool i, const QFont& f, QPaintDevice* device)
+            : name(n), size(s), bold(b), italic(i), font(f), metrics(f, device) {}
+        QString name;
+        double size;
+        bool bold;
+        bool italic;
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, double> widths;
@@ -94,6 +99,6 @@ private:
     // Fonts are kept by their settings, with the measures taken in them: a table sets the same few fonts
     // for thousands of cells and repeats the same few texts.
     bool mFontDirty = true;
-    QHash<QString, std::shared_ptr<FontState>> mFonts;
+    std::vector<std::unique_ptr<FontState>> mFonts;
     FontState* mState = nullptr;
 };

@@ -1,4 +1,5 @@
 // The document schema and the copies of the document between memory and file.
+#include "FileSizeLimit.h"
 #include "Fixtures.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
@@ -11,11 +12,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -238,16 +237,11 @@ private slots:
         Module_Database::DB().ExecuteSQL("INSERT INTO Terms (DailyRoster) VALUES (?)",
                                          {QString(300000, QLatin1Char('x'))});
 
-        // No file of this process may grow past 128 KB: the write stops half-way as on a full disk.
-        rlimit limit{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit small{128 * 1024, limit.rlim_max};
-        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = Module_Database::ExportDatabase(path);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, previousSignal);
-
+        bool written = true;
+        {
+            FileSizeLimit limit(128 * 1024); // the write stops half-way, as on a full disk
+            written = Module_Database::ExportDatabase(path);
+        }
         QVERIFY(!written);
         QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: " + QString(std::strerror(EFBIG))});
         QCOMPARE(Fixtures::FileHash(path), before);
