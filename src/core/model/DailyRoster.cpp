@@ -29,8 +29,11 @@ Dictionary DailyRosterDictionary::Slot(const QDate& day, const Shift& shift) con
 
 std::shared_ptr<Registrar> DailyRosterDictionary::ShiftAssignment(const QDate& day,
                                                                   const Shift& shift) const {
-    const qint64 regID = Slot(day, shift).Value(QStringLiteral("AllocatedReg")).IntegerValue();
-    return Reg(QStringLiteral("id"), regID);
+    return ParticipantOrNull(AllocatedRegID(Slot(day, shift)));
+}
+
+bool DailyRosterDictionary::IsHeld(const QDate& day, const Shift& shift) const {
+    return AllocatedRegID(Slot(day, shift)) > 0;
 }
 
 void DailyRosterDictionary::SetShiftAssignment(const QDate& day, const Shift& shift,
@@ -92,11 +95,13 @@ DailyRosterDictionary::Coverage DailyRosterDictionary::ShiftCoverage(const Shift
     return mCoverage.at(static_cast<std::size_t>(index));
 }
 
+qint64 AllocatedRegID(const Dictionary& slot) {
+    const Variant* holder = slot.Find(QStringLiteral("AllocatedReg"));
+    return holder ? holder->IntegerValue() : 0;
+}
+
 std::shared_ptr<Registrar> ShiftAllocation::AllocatedReg() const {
-    const qint64 regID = mData.DictionaryValue().Value(QStringLiteral("AllocatedReg")).IntegerValue();
-    if (regID == 0)
-        return nullptr;
-    return Reg(QStringLiteral("id"), regID);
+    return ParticipantOrNull(AllocatedRegID(mData.DictionaryValue()));
 }
 
 Roster::Shift ShiftAllocation::Shift() const {

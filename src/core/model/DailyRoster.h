@@ -50,8 +50,11 @@ public:
     // The slot record of the shift on the day. KeyNotFoundException for a day outside the roster or a shift
     // outside the term's shift set, OutOfBoundsException for a short day list.
     Dictionary Slot(const QDate& day, const Shift& shift) const;
-    // The registrar holding the shift on the day; null for nobody (null, 0 or negative).
+    // The registrar holding the shift on the day; null for nobody (null, 0, negative or missing) and for a
+    // holder who is no participant.
     std::shared_ptr<Registrar> ShiftAssignment(const QDate& day, const Shift& shift) const;
+    // Whether anybody holds the shift on the day (a positive Reg_ID), a participant or not.
+    bool IsHeld(const QDate& day, const Shift& shift) const;
     // Records the holder (null for nobody) and saves the whole roster. When the save fails the slot is put
     // back as it was and the error propagates.
     void SetShiftAssignment(const QDate& day, const Shift& shift, const Registrar* registrar);
@@ -65,10 +68,14 @@ private:
     mutable std::vector<Coverage> mCoverage;
 };
 
+// The Reg_ID that a slot record holds. A slot without the member is read as one holding null: nobody.
+qint64 AllocatedRegID(const Dictionary& slot);
+
 // A view of one slot record; reads the record anew on every access.
 class ShiftAllocation {
 public:
     explicit ShiftAllocation(const Variant& slot) : mData(slot) {}
+    // The holder, read as ShiftAssignment reads it.
     std::shared_ptr<Registrar> AllocatedReg() const;
     Roster::Shift Shift() const;
 

@@ -4,9 +4,9 @@
 
 #include "core/base/Exceptions.h"
 #include "core/base/Global.h"
-#include "core/base/Json.h"
 #include "core/document/Database.h"
 #include "core/model/RosterInternal.h"
+#include "core/model/ShiftRuleText.h"
 
 namespace Roster {
 
@@ -118,21 +118,24 @@ Dictionary ShiftRuleDict() {
         // A rule added on the Shift Rules page but never saved has no text yet.
         if (ruleText.isEmpty())
             continue;
-        Dictionary stored = Json::Parse(ruleText).DictionaryValue();
-        auto read = [&](const char* key) {
-            return Variant(stored.Value(QString::fromLatin1(key)).IntegerValue());
-        };
+        // Read as the Shift Rules page reads it; a text that is no rule object names no shift.
+        ShiftRuleValues stored;
+        try {
+            stored = ReadShiftRuleText(ruleText);
+        } catch (const JSONException&) {
+            continue;
+        }
         Dictionary record;
         record.Set(QStringLiteral("Rule_ID"), Integer(row[0]));
-        record.Set(QStringLiteral("Shift1"), read("Shift1"));
-        record.Set(QStringLiteral("Shift2"), read("Shift2"));
+        record.Set(QStringLiteral("Shift1"), stored.Shift1);
+        record.Set(QStringLiteral("Shift2"), stored.Shift2);
         if (is(minSumLevel)) {
-            record.Set(minSumLevel, read("MinSumLevel"));
+            record.Set(minSumLevel, stored.MinSumLevel);
             minSumLevelRules.Append(record);
         } else if (is(allowTogether)) {
             allowTogetherRules.Append(record);
         } else {
-            record.Set(QStringLiteral("Shift3"), read("Shift3"));
+            record.Set(QStringLiteral("Shift3"), stored.Shift3);
             equivalentRules.Append(record);
         }
     }

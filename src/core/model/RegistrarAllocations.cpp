@@ -142,7 +142,7 @@ std::vector<qint64> Registrar::ClearAllocations(const QDate& day) {
             Dictionary slot = roster.Slot(day, shift);
             const Variant holder = slot.Lookup(QStringLiteral("AllocatedReg"), Variant());
             // Another registrar's assignment of the shift is not ours to clear.
-            const qint64 holderID = holder.IntegerValue();
+            const qint64 holderID = AllocatedRegID(slot);
             if (holderID <= 0 || holderID == Reg_ID()) {
                 slotsBefore.push_back({slot, holder});
                 roster.SetShiftAssignment(day, shift, nullptr);

@@ -42,6 +42,9 @@ void LoadRegistrars();
 // Mode "id" (n a Reg_ID; null for n <= 0; KeyNotFoundException for a non-participant) or "index" (n a
 // grid column; OutOfBoundsException outside). Modes compare without regard to case; any other gives null.
 std::shared_ptr<Registrar> Reg(const QString& mode, qint64 n);
+// The participant with that Reg_ID, or null for n <= 0 and for anybody who is no participant (a stored
+// holder of a damaged or hand-edited text).
+std::shared_ptr<Registrar> ParticipantOrNull(qint64 regID);
 
 // Reg_ID to grid column, built at the first read after a drop.
 Dictionary CurrentTermRegIndices();

@@ -160,6 +160,13 @@ std::shared_ptr<Registrar> Reg(const QString& mode, qint64 n) {
     return nullptr;
 }
 
+std::shared_ptr<Registrar> ParticipantOrNull(qint64 regID) {
+    if (regID <= 0)
+        return nullptr;
+    const Variant* column = CurrentTermRegIndices().Find(regID);
+    return column ? Reg(QStringLiteral("index"), column->IntegerValue()) : nullptr;
+}
+
 Dictionary CurrentTermRegIndices() {
     State& s = S();
     return Lazy(s.regIndices, [&] {

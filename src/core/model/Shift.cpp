@@ -49,11 +49,15 @@ const Dictionary& Shift::Data() const {
     return *mData;
 }
 
+Variant Shift::Field(const char* key) const {
+    const Variant* value = Data().Find(QString::fromLatin1(key));
+    return value && !value->IsDictionary() && !value->IsArray() ? *value : Variant();
+}
 qint64 Shift::IntegerField(const char* key) const {
-    return Data().Value(QString::fromLatin1(key)).IntegerValue();
+    return Field(key).IntegerValue();
 }
 QString Shift::TextField(const char* key) const {
-    return Data().Value(QString::fromLatin1(key)).StringValue();
+    return Field(key).StringValue();
 }
 
 // The id is the key under which the row was found, so it needs no lookup.

@@ -56,6 +56,9 @@ public:
     bool IsActiveOnDayType(qint64 dayType) const;
 
 private:
+    // A member the row lacks, or one holding a list or an object (a damaged term copy), reads as null, as
+    // a NULL column of the table does.
+    Variant Field(const char* key) const;
     qint64 IntegerField(const char* key) const;
     QString TextField(const char* key) const;
 

@@ -120,14 +120,15 @@ const TermFacts& FactsOf(const std::shared_ptr<DailyRosterDictionary>& roster,
     return Facts();
 }
 
-// The holder's Reg_ID; the key is nearly always where the term's set-up put it.
+// The holder's Reg_ID, read as AllocatedRegID reads it; the key is nearly always where the term's set-up
+// put it.
 qint64 HolderID(const Dictionary& record) {
     if (record.Count() == 2) {
         const Variant& key = record.Key(1);
         if (key.IsString() && key.StringValue() == kAllocatedReg)
             return record.ValueAt(1).IntegerValue();
     }
-    return record.Value(kAllocatedReg).IntegerValue();
+    return AllocatedRegID(record);
 }
 
 // The participants of one walk: Reg_ID to registrar and level, read once.

@@ -17,18 +17,9 @@ DailyRosterDictionary& LoadedDailyRoster() {
 
 } // namespace
 
-std::shared_ptr<Registrar> ParticipantOrNull(qint64 regID) {
-    if (regID <= 0)
-        return nullptr;
-    const Variant* column = CurrentTermRegIndices().Find(regID);
-    if (!column)
-        return nullptr;
-    return Reg(QStringLiteral("index"), column->IntegerValue());
-}
-
 SlotHolder HolderOf(const QDate& day, const Shift& shift) {
     SlotHolder result;
-    result.Reg_ID = LoadedDailyRoster().Slot(day, shift).Value(QStringLiteral("AllocatedReg")).IntegerValue();
+    result.Reg_ID = AllocatedRegID(LoadedDailyRoster().Slot(day, shift));
     if (result.Reg_ID > 0)
         result.Holder = ParticipantOrNull(result.Reg_ID);
     else

@@ -24,7 +24,5 @@ struct SlotHolder {
 SlotHolder HolderOf(const QDate& day, const Shift& shift);
 // A seniority partner outside the term's shift set (or unknown altogether) is held by nobody.
 SlotHolder PartnerHolderOf(const QDate& day, qint64 shiftID);
-// The participant with that Reg_ID, or null when there is none.
-std::shared_ptr<Registrar> ParticipantOrNull(qint64 regID);
 
 } // namespace Roster

@@ -76,7 +76,7 @@ bool RosterHeaderDatesListBox::Event_CellBackgroundPaint(QPainter& g, const QSiz
     if (!mActiveShift || !mActiveShift->HasData() || !mActiveShift->IsActiveOnDate(day))
         return false;
     const auto roster = Roster::CurrentTermDailyRoster();
-    const bool held = roster && roster->ShiftAssignment(day, *mActiveShift) != nullptr;
+    const bool held = roster && roster->IsHeld(day, *mActiveShift);
     g.setPen(Module_Global::DIstinctColor(held ? Module_Global::DistinctColorEnum::Green
                                                : Module_Global::DistinctColorEnum::Red));
     g.drawText(2, 10, held ? kCheckMark : kCross);

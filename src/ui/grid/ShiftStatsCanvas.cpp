@@ -30,7 +30,7 @@ void ShiftStatsCanvas::UpdateStats() {
             if (!SourceShift->IsActiveOnDate(day))
                 continue;
             ++total;
-            if (roster->ShiftAssignment(day, *SourceShift))
+            if (roster->IsHeld(day, *SourceShift))
                 ++allocated;
         }
     }

@@ -138,18 +138,30 @@ private slots:
         QVERIFY(!MinSumLevelDict().HasKey(4));
     }
 
+    // Damaged rule texts read as the Shift Rules page reads them: a missing number is 0, and a text that is
+    // no rule object names no shift.
+    void damagedRuleTexts() {
+        Fixtures::Exec({QStringLiteral("INSERT INTO ShiftRules VALUES (3, 'MinSumLevel', '{\"Shift1\":4,'),"
+                                       "(4, 'MinSumLevel', '[3]'), (5, 'MinSumLevel', '\"6\"'),"
+                                       "(6, 'MinSumLevel', '{\"Shift1\":4}'),"
+                                       "(7, 'AllowTogether', '{\"shift2\":\"5\",\"Other\":[1]}')")});
+        QCOMPARE(
+            Json::Generate(ShiftRuleDict()),
+            QStringLiteral("{\"MinSumLevel\":[{\"Rule_ID\":1,\"Shift1\":3,\"Shift2\":1,\"MinSumLevel\":4},"
+                           "{\"Rule_ID\":6,\"Shift1\":4,\"Shift2\":0,\"MinSumLevel\":0}],"
+                           "\"AllowTogether\":[{\"Rule_ID\":2,\"Shift1\":5,\"Shift2\":6},"
+                           "{\"Rule_ID\":7,\"Shift1\":0,\"Shift2\":5}],\"EquivalentShifts\":[]}"));
+        QCOMPARE(Json::Generate(MinSumLevelDict().Value(4)), QStringLiteral("[0]"));
+        QCOMPARE(MinSumLevelDict().Value(QStringLiteral("4:0")).IntegerValue(), qint64(0));
+    }
+
     // A lazy cache is installed only once complete: a failed build fails again on the next read.
     void failedBuildsAreNotCached() {
-        Fixtures::Exec(
-            {QStringLiteral("INSERT INTO ShiftRules VALUES (3, 'MinSumLevel', '{\"Shift1\":4,')")});
-        QVERIFY_THROWS_EXCEPTION(JSONException, ShiftRuleDict());
-        QVERIFY_THROWS_EXCEPTION(JSONException, MinSumLevelDict());
-        QVERIFY_THROWS_EXCEPTION(JSONException, MinSumLevelDict());
-        Fixtures::Exec({QStringLiteral("UPDATE ShiftRules SET Rule = '[3]' WHERE Rule_ID = 3")});
-        QVERIFY_THROWS_EXCEPTION(TypeMismatchException, MinSumLevelDict());
-        Fixtures::Exec({QStringLiteral("UPDATE ShiftRules SET Rule = '{\"Shift1\":4}' WHERE Rule_ID = 3")});
-        QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, MinSumLevelDict());
-        Fixtures::Exec({QStringLiteral("DELETE FROM ShiftRules WHERE Rule_ID = 3")});
+        Fixtures::Exec({QStringLiteral("ALTER TABLE ShiftRules RENAME TO Gone")});
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, ShiftRuleDict());
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, MinSumLevelDict());
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, MinSumLevelDict());
+        Fixtures::Exec({QStringLiteral("ALTER TABLE Gone RENAME TO ShiftRules")});
         QCOMPARE(Json::Generate(MinSumLevelDict().Value(3)), QStringLiteral("[1]"));
 
         Fixtures::Exec({QStringLiteral("ALTER TABLE PublicHolidays RENAME TO Gone")});

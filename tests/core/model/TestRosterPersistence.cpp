@@ -218,6 +218,45 @@ private slots:
             QVERIFY(!LoadedRoster().ShiftAssignment(Day(0), Shift(Small::WeekendCall)));
         }
     }
+
+    // Stored slots that lost their holder member or name somebody outside the term read as nobody, and
+    // the text goes back as it came until a slot is recorded.
+    void damagedSlotsReadAsNobody_data() {
+        QTest::addColumn<QString>("slot");
+        QTest::newRow("no holder member") << "{\"Shift_ID\":6}";
+        QTest::newRow("registrar of the document, not of the term") << "{\"Shift_ID\":6,\"AllocatedReg\":40}";
+        QTest::newRow("unknown registrar") << "{\"Shift_ID\":6,\"AllocatedReg\":999}";
+        QTest::newRow("text") << "{\"Shift_ID\":6,\"AllocatedReg\":\"x\"}";
+        QTest::newRow("holder before the shift") << "{\"AllocatedReg\":null,\"Shift_ID\":6}";
+    }
+    void damagedSlotsReadAsNobody() {
+        QFETCH(QString, slot);
+        // Monday's Evening slot, the second of the day.
+        const QString tidy = Small::DailyRosterText(Small::StoredHolders());
+        const QString monday = QStringLiteral("{\"Shift_ID\":6,\"AllocatedReg\":null}");
+        QVERIFY(tidy.indexOf(monday) > 0);
+        const QString damaged = QString(tidy).replace(tidy.indexOf(monday), monday.size(), slot);
+        Module_Database::DB().ExecuteSQL(QStringLiteral("UPDATE Terms SET DailyRoster = ? WHERE Term_ID = 1"),
+                                         {damaged});
+        TermFixtures::LoadTerm(Small::TermID);
+
+        const DailyRosterEntry entry(*LoadedRoster().begin());
+        QVERIFY(!LoadedRoster().ShiftAssignment(Day(0), Shift(Small::Evening)));
+        QVERIFY(!entry.ShiftAllocations[1].AllocatedReg());
+        QCOMPARE(entry.ShiftAllocations[1].Shift().Shift_ID(), Small::Evening);
+        QCOMPARE(entry.ShiftAllocations[0].AllocatedReg(), ByID(Small::Adams));
+        QCOMPARE(LoadedRoster().ToJSON(), damaged);
+
+        LoadedRoster().SetShiftAssignment(Day(0), Shift(Small::Evening), ByID(Small::Brown).get());
+        QCOMPARE(entry.ShiftAllocations[1].AllocatedReg(), ByID(Small::Brown));
+        LoadedRoster().SetShiftAssignment(Day(0), Shift(Small::Evening), nullptr);
+        const QString recorded = Stored("DailyRoster");
+        QVERIFY2(recorded.contains(QStringLiteral("\"2024-02-05\":[{\"Shift_ID\":1,\"AllocatedReg\":12},") +
+                                   (slot.startsWith(QStringLiteral("{\"AllocatedReg\""))
+                                        ? QStringLiteral("{\"AllocatedReg\":null,\"Shift_ID\":6}")
+                                        : monday)),
+                 qPrintable(recorded));
+    }
 };
 
 PLENMOOR_TEST(TestRosterPersistence)

@@ -137,6 +137,18 @@ private slots:
         QVERIFY(!unknown.HasData());
         QVERIFY_THROWS_EXCEPTION(NilObjectException, unknown.Name());
         QVERIFY_THROWS_EXCEPTION(NilObjectException, unknown.Shift_ID());
+
+        // A damaged term copy: members it lacks, or that hold a list or an object, read as NULL columns.
+        Dictionary copy = CurrentTermShifts().At(4).DictionaryValue();
+        copy.Remove(QStringLiteral("Participants"));
+        copy.Remove(QStringLiteral("ShortName"));
+        copy.Set(QStringLiteral("Duration"), VariantArray{3});
+        copy.Set(QStringLiteral("ShiftTime"), Dictionary());
+        QCOMPARE(deleted.Participants(), qint64(0));
+        QCOMPARE(deleted.ShortName(), QString());
+        QCOMPARE(deleted.Duration(), qint64(0));
+        QCOMPARE(deleted.ShiftTime(), QString());
+        QCOMPARE(deleted.Name(), QStringLiteral("Holiday Cover"));
     }
 
     void shiftDictSelectsAndCaches() {

@@ -155,7 +155,8 @@ private slots:
     void damagedDocumentsDoNotStopTheWalk() {
         SetHolder(8, S::DayWard, S::Dunn); // not a participant of the term
         Module_Database::DB().ExecuteSQL("INSERT INTO ShiftRules (Type, Rule) VALUES ('MinSumLevel', "
-                                         "'{\"Shift1\":3,\"Shift2\":99,\"MinSumLevel\":10}')");
+                                         "'{\"Shift1\":3,\"Shift2\":99,\"MinSumLevel\":10}'),"
+                                         "('MinSumLevel', 'not a rule'), ('MinSumLevel', '{\"Shift1\":1}')");
         Roster::DropMinSumLevelDict();
         const Roster::ValidationReport report = Roster::ValidateRoster();
         QVERIFY(IssueLines(report).isEmpty());
@@ -166,6 +167,12 @@ private slots:
         SetNightDayWardMinimum(10);
         QCOMPARE(IssueLines(Roster::ValidateRoster()),
                  QStringList{"13/2/24 Adams, Alice: Year 1 Regs do not participate in Night Block shifts"});
+
+        // A slot that lost its holder member is unallocated, like one holding null.
+        Roster::CurrentTermDailyRoster()->Slot(S::Day(0), Roster::Shift(S::DayWard)).Remove("AllocatedReg");
+        QCOMPARE(LinesOf(Roster::ValidateRoster(), "5/2/24"),
+                 (QStringList{"5/2/24 Day Ward shift unallocated", "5/2/24 Evening shift unallocated",
+                              "5/2/24 Night Block shift unallocated"}));
     }
 
     void dayWithoutSlotListKeepsItsRow() {

@@ -346,7 +346,8 @@ private slots:
             QCOMPARE(canvas.TextColour(), QColor(0xAA, 0xAA, 0xAA));
         }
 
-        // Filling the last open holiday turns it green; a holder that is no participant leaves the counts.
+        // Filling the last open holiday turns it green; a holder who is no participant (a damaged document)
+        // still holds the slot.
         Roster::ShiftStatsCanvas holiday;
         holiday.Initialize(Small::HolidayCover);
         const auto roster = Roster::CurrentTermDailyRoster();
@@ -357,8 +358,12 @@ private slots:
         QCOMPARE(holiday.TextColour(), kGreen);
         roster->Slot(Small::Day(7), Roster::Shift(Small::HolidayCover))
             .Set(QStringLiteral("AllocatedReg"), Small::Dunn);
-        QVERIFY_THROWS_EXCEPTION(KeyNotFoundException, holiday.UpdateStats());
+        holiday.UpdateStats();
         QCOMPARE(holiday.Text(), QStringLiteral("2/2"));
+        roster->Slot(Small::Day(12), Roster::Shift(Small::HolidayCover))
+            .Remove(QStringLiteral("AllocatedReg"));
+        holiday.UpdateStats();
+        QCOMPARE(holiday.Text(), QStringLiteral("1/2"));
     }
 };
 

@@ -183,7 +183,7 @@ Dictionary SlotOf(const QString& date, qint64 shiftID) {
 } // namespace
 
 qint64 cc_Rosters::ShiftAllocation(const QString& date, qint64 shiftID) const {
-    return SlotOf(date, shiftID).Value(QStringLiteral("AllocatedReg")).IntegerValue();
+    return Roster::AllocatedRegID(SlotOf(date, shiftID));
 }
 
 void cc_Rosters::SetShiftAllocation(const QString& date, qint64 shiftID, qint64 regID) {

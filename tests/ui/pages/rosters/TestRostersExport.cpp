@@ -12,6 +12,7 @@
 #include "core/document/FileTypes.h"
 #include "core/platform/DefaultApplication.h"
 #include "ui/controls/ProgramPopupMenu.h"
+#include "ui/controls/win_TextArea.h"
 #include "ui/pages/rosters/cc_Rosters.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <memory>
 
 using namespace TermFixtures;
@@ -217,6 +219,56 @@ private slots:
         QCOMPARE(QFile::exists(path), written);
         QCOMPARE(mOpened.size(), answer == "open fails" ? 1 : 0);
         QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden).size(), written ? 1 : 0);
+    }
+
+    // Slots that lost their holder or name somebody outside the term: the page validates and exports them
+    // as nobody's, and the stored text stays as it was.
+    void damagedSlotsValidateAndExport() {
+        QString text = Small::DailyRosterText(Small::StoredHolders());
+        for (const auto& [from, to] :
+             {std::pair{"{\"Shift_ID\":1,\"AllocatedReg\":12}", "{\"Shift_ID\":1}"},
+              std::pair{"{\"Shift_ID\":6,\"AllocatedReg\":null}", "{\"Shift_ID\":6}"},
+              std::pair{"{\"Shift_ID\":3,\"AllocatedReg\":30}", "{\"Shift_ID\":3,\"AllocatedReg\":999}"}}) {
+            QVERIFY(text.contains(QString::fromLatin1(from)));
+            text.replace(text.indexOf(QString::fromLatin1(from)), int(qstrlen(from)),
+                         QString::fromLatin1(to));
+        }
+        Module_Database::DB().ExecuteSQL("UPDATE Terms SET DailyRoster = ? WHERE Term_ID = 1", {text});
+        Module_Database::SetChanged(false);
+        cc_Rosters* page = PageOnRosteredTerm();
+        QCOMPARE(page->CurrentStage(), cc_Rosters::Stages::Export);
+        ScriptedDialogsGuard dialogs;
+
+        page->btn_Validate()->click();
+        QCOMPARE(page->CurrentStage(), cc_Rosters::Stages::Validation);
+        const QString report = win_TextArea::Existing()->ta_Info()->toPlainText();
+        QVERIFY2(
+            report.contains("\n5/2/24 Day Ward shift unallocated\n5/2/24 Evening shift unallocated\n"
+                            "5/2/24 Night Block shift unallocated\n6/2/24 Day Ward shift unallocated\n"
+                            "6/2/24 Evening shift unallocated\n6/2/24 Theatre shift unallocated\n7/2/24"),
+            qPrintable(report));
+
+        const QString byShift = mFolder->filePath("by shift.csv");
+        const QString byRegistrar = mFolder->filePath("by reg.csv");
+        dialogs->NextFile(byShift);
+        Choose("By Shift (csv)");
+        dialogs->NextFile(byRegistrar);
+        Choose("By Registrar (csv)");
+        const QStringList shiftLines = QString::fromUtf8(Contents(byShift)).split("\r\n");
+        QCOMPARE(shiftLines[1], QString(R"(5/2/24,"","","","","","Chen, Cara")"));
+        QCOMPARE(shiftLines[2], QString(R"(6/2/24,"","","","","","")"));
+        const QStringList registrarLines = QString::fromUtf8(Contents(byRegistrar)).split("\r\n");
+        QCOMPARE(registrarLines[1], QString(R"("5/2/24","","Annual L","TH")"));
+        QCOMPARE(registrarLines[2], QString(R"("6/2/24","","Annual L","")"));
+        QVERIFY(dialogs->Texts().isEmpty());
+        QCOMPARE(mOpened, (QStringList{byShift, byRegistrar}));
+        QVERIFY(!Module_Database::Changed());
+        QCOMPARE(Module_Database::DB()
+                     .SelectSQL("SELECT DailyRoster FROM Terms WHERE Term_ID = 1")
+                     .rows.front()[0]
+                     .StringValue(),
+                 text);
+        delete win_TextArea::Existing();
     }
 
     void dialogsStartInTheDocumentsFolder() {
