@@ -18,6 +18,7 @@ const QColor kLineColour(0xCC, 0xCC, 0xCC);
 constexpr int kTextPadding = 3;
 // Qt's usual three lines per wheel notch.
 constexpr int kWheelLines = 3;
+constexpr qsizetype kMaxMeasuredTexts = 8192;
 
 const std::any& NoTag() {
     static const std::any none;
@@ -26,7 +27,7 @@ const std::any& NoTag() {
 
 } // namespace
 
-RosterHeaderListBox::RosterHeaderListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+RosterHeaderListBox::RosterHeaderListBox(QWidget* parent) : QAbstractScrollArea(parent), mMetrics(font()) {
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
@@ -214,14 +215,33 @@ QString RosterHeaderListBox::ShownTooltipAt(int row, int column) const {
     return TextFit::ElidedTooltip(cells.texts[j], cells.tooltips[j]);
 }
 
-// Fitting happens when a text, a width or the font changes, so that painting only draws.
+// Fitting happens when a text, a width or the font changes, so that painting only draws. Most texts fit and
+// many repeat (levels, shift names, dates of other terms), so each distinct text is measured once per font.
 void RosterHeaderListBox::FitCell(int row, int column) {
     Row& cells = mRows[static_cast<std::size_t>(row)];
     const auto j = static_cast<std::size_t>(column);
-    const QFontMetrics metrics(font());
+    const QString& text = cells.texts[j];
     Shown& shown = cells.shown[j];
-    shown.text = TextFit::Elide(cells.texts[j], metrics, ColumnWidthAt(column) - 2 * kTextPadding);
-    shown.advance = metrics.horizontalAdvance(shown.text);
+    const int room = ColumnWidthAt(column) - 2 * kTextPadding;
+    const int advance = Advance(text);
+    if (advance <= room) {
+        shown.text = text;
+        shown.advance = advance;
+        return;
+    }
+    shown.text = TextFit::Elide(text, mMetrics, room);
+    shown.advance = mMetrics.horizontalAdvance(shown.text);
+}
+
+int RosterHeaderListBox::Advance(const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    if (const auto known = mAdvances.constFind(text); known != mAdvances.constEnd())
+        return known.value();
+    // Bounded: a document's texts are few, but nothing may grow without end.
+    if (mAdvances.size() >= kMaxMeasuredTexts)
+        mAdvances.clear();
+    return mAdvances.insert(text, mMetrics.horizontalAdvance(text)).value();
 }
 
 void RosterHeaderListBox::FitCells() {
@@ -329,8 +349,11 @@ void RosterHeaderListBox::scrollContentsBy(int, int) {
 
 void RosterHeaderListBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        mMetrics = QFontMetrics(font());
+        mAdvances.clear();
         FitCells();
+    }
 }
 
 int RosterHeaderListBox::RowFromXY(int, int y) const {

@@ -6,6 +6,8 @@
 #include "core/base/Variant.h"
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <any>
@@ -113,6 +115,8 @@ private:
     void PaintCell(QPainter& painter, int row, int column, const QRect& rect);
     void FitCell(int row, int column);
     void FitCells();
+    // The text's width in the list's font, remembered per distinct text until the font changes.
+    int Advance(const QString& text);
     void ResizeCells(Row& row) const;
 
     std::vector<Row> mRows;
@@ -123,4 +127,6 @@ private:
     std::vector<int> mWidths;
     std::vector<int> mLefts;
     int mLastAddedRow = -1;
+    QFontMetrics mMetrics;
+    QHash<QString, int> mAdvances;
 };
