@@ -776,7 +776,16 @@ private slots:
     void anUnreadableTermLeavesNoTermChosen() {
         const char* breakages[] = {"UPDATE Terms SET DailyRoster = '{\"2024-02-05\":' WHERE Term_ID = 1",
                                    "UPDATE Terms SET Shifts = '{}' WHERE Term_ID = 1",
-                                   "UPDATE Terms SET Participants = 'nonsense' WHERE Term_ID = 1"};
+                                   "UPDATE Terms SET Participants = 'nonsense' WHERE Term_ID = 1",
+                                   // Days without a slot for every shift of the term.
+                                   "UPDATE Terms SET DailyRoster = json_set(DailyRoster, "
+                                   "'$.\"2024-02-06\"', json('[]')) WHERE Term_ID = 1",
+                                   "UPDATE Terms SET DailyRoster = json_set(DailyRoster, "
+                                   "'$.\"2024-02-18\"', json('null')) WHERE Term_ID = 1",
+                                   "UPDATE Terms SET DailyRoster = json_remove(DailyRoster, "
+                                   "'$.\"2024-02-07\"[5]') WHERE Term_ID = 1",
+                                   "UPDATE Terms SET DailyRoster = json_set(DailyRoster, "
+                                   "'$.\"2024-02-07\"[2]', 3) WHERE Term_ID = 1"};
         for (const char* breakage : breakages) {
             BuildSmallTermDocument();
             Fixtures::Exec({QString::fromLatin1(breakage)});
