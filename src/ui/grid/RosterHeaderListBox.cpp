@@ -216,32 +216,35 @@ QString RosterHeaderListBox::ShownTooltipAt(int row, int column) const {
 }
 
 // Fitting happens when a text, a width or the font changes, so that painting only draws. Most texts fit and
-// many repeat (levels, shift names, dates of other terms), so each distinct text is measured once per font.
+// many repeat (levels, shift names, the same term loaded again), so each distinct text is measured, and
+// elided for a column's room, once per font.
 void RosterHeaderListBox::FitCell(int row, int column) {
     Row& cells = mRows[static_cast<std::size_t>(row)];
     const auto j = static_cast<std::size_t>(column);
-    const QString& text = cells.texts[j];
     Shown& shown = cells.shown[j];
     const int room = ColumnWidthAt(column) - 2 * kTextPadding;
-    const int advance = Advance(text);
-    if (advance <= room) {
-        shown.text = text;
-        shown.advance = advance;
+    Measured& measured = Measure(cells.texts[j]);
+    if (measured.advance <= room) {
+        shown.text = cells.texts[j];
+        shown.advance = measured.advance;
         return;
     }
-    shown.text = TextFit::Elide(text, mMetrics, room);
-    shown.advance = mMetrics.horizontalAdvance(shown.text);
+    if (measured.room != room) {
+        measured.elided = TextFit::Elide(cells.texts[j], mMetrics, room);
+        measured.elidedAdvance = mMetrics.horizontalAdvance(measured.elided);
+        measured.room = room;
+    }
+    shown.text = measured.elided;
+    shown.advance = measured.elidedAdvance;
 }
 
-int RosterHeaderListBox::Advance(const QString& text) {
-    if (text.isEmpty())
-        return 0;
-    if (const auto known = mAdvances.constFind(text); known != mAdvances.constEnd())
+RosterHeaderListBox::Measured& RosterHeaderListBox::Measure(const QString& text) {
+    if (const auto known = mMeasured.find(text); known != mMeasured.end())
         return known.value();
     // Bounded: a document's texts are few, but nothing may grow without end.
-    if (mAdvances.size() >= kMaxMeasuredTexts)
-        mAdvances.clear();
-    return mAdvances.insert(text, mMetrics.horizontalAdvance(text)).value();
+    if (mMeasured.size() >= kMaxMeasuredTexts)
+        mMeasured.clear();
+    return mMeasured.insert(text, Measured{mMetrics.horizontalAdvance(text), -1, {}, 0}).value();
 }
 
 void RosterHeaderListBox::FitCells() {
@@ -351,7 +354,7 @@ void RosterHeaderListBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         mMetrics = QFontMetrics(font());
-        mAdvances.clear();
+        mMeasured.clear();
         FitCells();
     }
 }

@@ -115,8 +115,15 @@ private:
     void PaintCell(QPainter& painter, int row, int column, const QRect& rect);
     void FitCell(int row, int column);
     void FitCells();
-    // The text's width in the list's font, remembered per distinct text until the font changes.
-    int Advance(const QString& text);
+    // A text's width in the list's font and its last elided form, kept per distinct text until the font
+    // changes.
+    struct Measured {
+        int advance = 0;
+        int room = -1;
+        QString elided;
+        int elidedAdvance = 0;
+    };
+    Measured& Measure(const QString& text);
     void ResizeCells(Row& row) const;
 
     std::vector<Row> mRows;
@@ -128,5 +135,5 @@ private:
     std::vector<int> mLefts;
     int mLastAddedRow = -1;
     QFontMetrics mMetrics;
-    QHash<QString, int> mAdvances;
+    QHash<QString, Measured> mMeasured;
 };
