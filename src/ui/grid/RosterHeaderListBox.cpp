@@ -66,6 +66,7 @@ void RosterHeaderListBox::PopulateRegistrars() {
     const int count = static_cast<int>(participants.Count());
     SetColumnCount(count);
     RemoveAllRows();
+    const RowBatch batch(*this);
     for (int i = 0; i < 3; ++i)
         AddRow();
     LayOutRegistrarColumns(count);
@@ -89,6 +90,7 @@ void RosterHeaderListBox::PopulateHeader() {
     const int count = static_cast<int>(Roster::CurrentTermRegistrars().Count());
     SetColumnCount(count);
     RemoveAllRows();
+    const RowBatch batch(*this);
     for (const Variant& shift : Roster::CurrentTermShifts()) {
         AddRow();
         const qint64 id = shift.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue();
@@ -101,6 +103,7 @@ void RosterHeaderListBox::PopulateHeader() {
 void RosterHeaderListBox::PopulateHeaderFields() {
     SetColumnAlignmentAt(0, Qt::AlignRight);
     RemoveAllRows();
+    const RowBatch batch(*this);
     for (const Variant& shift : Roster::CurrentTermShifts()) {
         const Dictionary data = shift.DictionaryValue();
         AddRow(data.Value(QStringLiteral("Name")).StringValue());
@@ -161,7 +164,8 @@ void RosterHeaderListBox::AddRow(const QString& text) {
     mLastAddedRow = RowCount() - 1;
     if (mColumnCount > 0)
         FitCell(mLastAddedRow, 0);
-    UpdateScrollRanges();
+    if (mRowBatches == 0)
+        UpdateScrollRanges();
     viewport()->update();
 }
 
@@ -400,11 +404,11 @@ void RosterHeaderListBox::PaintCell(QPainter& painter, int row, int column, cons
     painter.setClipRect(QRect(QPoint(0, 0), cell));
     Event_CellBackgroundPaint(painter, cell, row, column);
     if (row >= 0 && row < RowCount() && column < mColumnCount) {
-        painter.setPen(QPen(kLineColour, 1));
         const int w = cell.width();
         const int h = cell.height();
-        painter.drawLine(0, h - 1, w, h - 1);
-        painter.drawLine(w - 1, 0, w - 1, h);
+        // One-pixel lines as fills: the same pixels as pen lines, without the line drawing's cost.
+        painter.fillRect(QRect(0, h - 1, w, 1), kLineColour);
+        painter.fillRect(QRect(w - 1, 0, 1, h), kLineColour);
 
         const Shown& shown = mRows[static_cast<std::size_t>(row)].shown[static_cast<std::size_t>(column)];
         const QFontMetrics metrics = painter.fontMetrics();

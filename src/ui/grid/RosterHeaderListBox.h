@@ -77,6 +77,18 @@ public:
     int ColumnFromXY(int x, int y) const;
 
 protected:
+    // Rows added while one lives leave the scroll bars alone; they are set once, when the last one ends.
+    struct RowBatch {
+        explicit RowBatch(RosterHeaderListBox& list) : list(list) { ++list.mRowBatches; }
+        ~RowBatch() {
+            if (--list.mRowBatches == 0)
+                list.UpdateScrollRanges();
+        }
+        RowBatch(const RowBatch&) = delete;
+        RowBatch& operator=(const RowBatch&) = delete;
+        RosterHeaderListBox& list;
+    };
+
     // The class's cell background step; a subclass paints its own and then raises its owner's hook.
     virtual bool Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
     bool RaiseCellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
@@ -126,6 +138,7 @@ private:
     Measured& Measure(const QString& text);
     void ResizeCells(Row& row) const;
 
+    int mRowBatches = 0;
     std::vector<Row> mRows;
     int mColumnCount = 1;
     QString mColumnWidths;
