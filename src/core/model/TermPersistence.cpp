@@ -8,6 +8,8 @@
 #include "core/model/Roster.h"
 #include "core/model/RosterInternal.h"
 
+#include <QSet>
+
 namespace Roster {
 
 namespace {
@@ -19,15 +21,25 @@ VariantArray ParseArrayOfObjects(const Variant& text) {
     return array;
 }
 
-// Every reader finds a day's slot of a shift at the shift's place in the term's shift list, so a day
-// without a slot there is refused with the term rather than failing later in a paint or a click.
-void CheckDaySlots(const DailyRosterDictionary& roster, qsizetype shiftCount) {
+// Every reader finds a day's slot of a shift at the shift's place in the term's shift list and takes a
+// slot's shift from the term, so a day without a slot there, or a slot of no shift of the term, is refused
+// with the term rather than failing later in a paint, a click, the validation or an export.
+void CheckDaySlots(const DailyRosterDictionary& roster, const VariantArray& shifts) {
+    QSet<qint64> termShifts;
+    for (const Variant& shift : shifts)
+        termShifts.insert(shift.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
     for (const auto& [day, daySlots] : roster) {
-        if (!daySlots.IsArray() || daySlots.ArrayValue().Count() < shiftCount)
+        if (!daySlots.IsArray() || daySlots.ArrayValue().Count() < shifts.Count())
             throw OutOfBoundsException(QStringLiteral("The roster of %1 lacks a slot for a shift of the term")
                                            .arg(day.StringValue()));
-        for (const Variant& slot : daySlots.ArrayValue())
-            slot.DictionaryValue();
+        for (const Variant& slot : daySlots.ArrayValue()) {
+            const qint64 shiftID = slot.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue();
+            if (!termShifts.contains(shiftID))
+                throw KeyNotFoundException(
+                    QStringLiteral("The roster of %1 holds shift %2, which is not a shift of the term")
+                        .arg(day.StringValue())
+                        .arg(shiftID));
+        }
     }
 }
 
@@ -85,7 +97,7 @@ void LoadCurrentTerm() {
         parsed = Json::Parse(rosterText);
     auto roster = std::make_shared<DailyRosterDictionary>();
     roster->LoadDictionary(parsed);
-    CheckDaySlots(*roster, shifts.Count());
+    CheckDaySlots(*roster, shifts);
 
     Refill(CurrentTermRegistrars(), participants);
     Refill(CurrentTermShifts(), shifts);

@@ -785,7 +785,14 @@ private slots:
                                    "UPDATE Terms SET DailyRoster = json_remove(DailyRoster, "
                                    "'$.\"2024-02-07\"[5]') WHERE Term_ID = 1",
                                    "UPDATE Terms SET DailyRoster = json_set(DailyRoster, "
-                                   "'$.\"2024-02-07\"[2]', 3) WHERE Term_ID = 1"};
+                                   "'$.\"2024-02-07\"[2]', 3) WHERE Term_ID = 1",
+                                   // Slots of no shift of the term.
+                                   "UPDATE Terms SET DailyRoster = json_remove(DailyRoster, "
+                                   "'$.\"2024-02-08\"[1].Shift_ID') WHERE Term_ID = 1",
+                                   "UPDATE Terms SET DailyRoster = json_set(DailyRoster, "
+                                   "'$.\"2024-02-08\"[1].Shift_ID', 99) WHERE Term_ID = 1",
+                                   "UPDATE Terms SET Shifts = replace(Shifts, '\"Shift_ID\":6', "
+                                   "'\"Shift_ID\":7') WHERE Term_ID = 1"};
         for (const char* breakage : breakages) {
             BuildSmallTermDocument();
             Fixtures::Exec({QString::fromLatin1(breakage)});
