@@ -101,7 +101,11 @@ qint64 AllocatedRegID(const Dictionary& slot) {
 }
 
 std::shared_ptr<Registrar> ShiftAllocation::AllocatedReg() const {
-    return ParticipantOrNull(AllocatedRegID(mData.DictionaryValue()));
+    return ParticipantOrNull(AllocatedRegID());
+}
+
+qint64 ShiftAllocation::AllocatedRegID() const {
+    return Roster::AllocatedRegID(mData.DictionaryValue());
 }
 
 Roster::Shift ShiftAllocation::Shift() const {

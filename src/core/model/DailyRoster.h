@@ -77,6 +77,8 @@ public:
     explicit ShiftAllocation(const Variant& slot) : mData(slot) {}
     // The holder, read as ShiftAssignment reads it.
     std::shared_ptr<Registrar> AllocatedReg() const;
+    // The stored Reg_ID of the holder; 0 or less when nobody holds the slot.
+    qint64 AllocatedRegID() const;
     Roster::Shift Shift() const;
 
 private:

@@ -19,6 +19,18 @@ VariantArray ParseArrayOfObjects(const Variant& text) {
     return array;
 }
 
+// Every reader finds a day's slot of a shift at the shift's place in the term's shift list, so a day
+// without a slot there is refused with the term rather than failing later in a paint or a click.
+void CheckDaySlots(const DailyRosterDictionary& roster, qsizetype shiftCount) {
+    for (const auto& [day, daySlots] : roster) {
+        if (!daySlots.IsArray() || daySlots.ArrayValue().Count() < shiftCount)
+            throw OutOfBoundsException(QStringLiteral("The roster of %1 lacks a slot for a shift of the term")
+                                           .arg(day.StringValue()));
+        for (const Variant& slot : daySlots.ArrayValue())
+            slot.DictionaryValue();
+    }
+}
+
 void Refill(VariantArray target, const VariantArray& source) {
     target.Clear();
     for (const Variant& element : source)
@@ -73,6 +85,7 @@ void LoadCurrentTerm() {
         parsed = Json::Parse(rosterText);
     auto roster = std::make_shared<DailyRosterDictionary>();
     roster->LoadDictionary(parsed);
+    CheckDaySlots(*roster, shifts.Count());
 
     Refill(CurrentTermRegistrars(), participants);
     Refill(CurrentTermShifts(), shifts);

@@ -36,6 +36,7 @@ void RosterHeaderDatesListBox::PopulateDates() {
     if (!roster)
         throw NilObjectException(QStringLiteral("No daily roster is loaded"));
     const Dictionary holidays = Roster::PublicHolidayDict();
+    const RowBatch batch(*this);
     for (const Variant& key : roster->Keys()) {
         const QDate day = Roster::ParseSQLDateText(key.StringValue());
         AddRow(Module_Global::MediumDate(day));

@@ -18,6 +18,7 @@ const QColor kLineColour(0xCC, 0xCC, 0xCC);
 constexpr int kTextPadding = 3;
 // Qt's usual three lines per wheel notch.
 constexpr int kWheelLines = 3;
+constexpr qsizetype kMaxMeasuredTexts = 8192;
 
 const std::any& NoTag() {
     static const std::any none;
@@ -26,7 +27,7 @@ const std::any& NoTag() {
 
 } // namespace
 
-RosterHeaderListBox::RosterHeaderListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+RosterHeaderListBox::RosterHeaderListBox(QWidget* parent) : QAbstractScrollArea(parent), mMetrics(font()) {
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
@@ -65,6 +66,7 @@ void RosterHeaderListBox::PopulateRegistrars() {
     const int count = static_cast<int>(participants.Count());
     SetColumnCount(count);
     RemoveAllRows();
+    const RowBatch batch(*this);
     for (int i = 0; i < 3; ++i)
         AddRow();
     LayOutRegistrarColumns(count);
@@ -88,6 +90,7 @@ void RosterHeaderListBox::PopulateHeader() {
     const int count = static_cast<int>(Roster::CurrentTermRegistrars().Count());
     SetColumnCount(count);
     RemoveAllRows();
+    const RowBatch batch(*this);
     for (const Variant& shift : Roster::CurrentTermShifts()) {
         AddRow();
         const qint64 id = shift.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue();
@@ -100,6 +103,7 @@ void RosterHeaderListBox::PopulateHeader() {
 void RosterHeaderListBox::PopulateHeaderFields() {
     SetColumnAlignmentAt(0, Qt::AlignRight);
     RemoveAllRows();
+    const RowBatch batch(*this);
     for (const Variant& shift : Roster::CurrentTermShifts()) {
         const Dictionary data = shift.DictionaryValue();
         AddRow(data.Value(QStringLiteral("Name")).StringValue());
@@ -160,7 +164,8 @@ void RosterHeaderListBox::AddRow(const QString& text) {
     mLastAddedRow = RowCount() - 1;
     if (mColumnCount > 0)
         FitCell(mLastAddedRow, 0);
-    UpdateScrollRanges();
+    if (mRowBatches == 0)
+        UpdateScrollRanges();
     viewport()->update();
 }
 
@@ -214,14 +219,36 @@ QString RosterHeaderListBox::ShownTooltipAt(int row, int column) const {
     return TextFit::ElidedTooltip(cells.texts[j], cells.tooltips[j]);
 }
 
-// Fitting happens when a text, a width or the font changes, so that painting only draws.
+// Fitting happens when a text, a width or the font changes, so that painting only draws. Most texts fit and
+// many repeat (levels, shift names, the same term loaded again), so each distinct text is measured, and
+// elided for a column's room, once per font.
 void RosterHeaderListBox::FitCell(int row, int column) {
     Row& cells = mRows[static_cast<std::size_t>(row)];
     const auto j = static_cast<std::size_t>(column);
-    const QFontMetrics metrics(font());
     Shown& shown = cells.shown[j];
-    shown.text = TextFit::Elide(cells.texts[j], metrics, ColumnWidthAt(column) - 2 * kTextPadding);
-    shown.advance = metrics.horizontalAdvance(shown.text);
+    const int room = ColumnWidthAt(column) - 2 * kTextPadding;
+    Measured& measured = Measure(cells.texts[j]);
+    if (measured.advance <= room) {
+        shown.text = cells.texts[j];
+        shown.advance = measured.advance;
+        return;
+    }
+    if (measured.room != room) {
+        measured.elided = TextFit::Elide(cells.texts[j], mMetrics, room);
+        measured.elidedAdvance = mMetrics.horizontalAdvance(measured.elided);
+        measured.room = room;
+    }
+    shown.text = measured.elided;
+    shown.advance = measured.elidedAdvance;
+}
+
+RosterHeaderListBox::Measured& RosterHeaderListBox::Measure(const QString& text) {
+    if (const auto known = mMeasured.find(text); known != mMeasured.end())
+        return known.value();
+    // Bounded: a document's texts are few, but nothing may grow without end.
+    if (mMeasured.size() >= kMaxMeasuredTexts)
+        mMeasured.clear();
+    return mMeasured.insert(text, Measured{mMetrics.horizontalAdvance(text), -1, {}, 0}).value();
 }
 
 void RosterHeaderListBox::FitCells() {
@@ -329,8 +356,11 @@ void RosterHeaderListBox::scrollContentsBy(int, int) {
 
 void RosterHeaderListBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        mMetrics = QFontMetrics(font());
+        mMeasured.clear();
         FitCells();
+    }
 }
 
 int RosterHeaderListBox::RowFromXY(int, int y) const {
@@ -374,11 +404,11 @@ void RosterHeaderListBox::PaintCell(QPainter& painter, int row, int column, cons
     painter.setClipRect(QRect(QPoint(0, 0), cell));
     Event_CellBackgroundPaint(painter, cell, row, column);
     if (row >= 0 && row < RowCount() && column < mColumnCount) {
-        painter.setPen(QPen(kLineColour, 1));
         const int w = cell.width();
         const int h = cell.height();
-        painter.drawLine(0, h - 1, w, h - 1);
-        painter.drawLine(w - 1, 0, w - 1, h);
+        // One-pixel lines as fills: the same pixels as pen lines, without the line drawing's cost.
+        painter.fillRect(QRect(0, h - 1, w, 1), kLineColour);
+        painter.fillRect(QRect(w - 1, 0, 1, h), kLineColour);
 
         const Shown& shown = mRows[static_cast<std::size_t>(row)].shown[static_cast<std::size_t>(column)];
         const QFontMetrics metrics = painter.fontMetrics();

@@ -6,6 +6,8 @@
 #include "core/base/Variant.h"
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <any>
@@ -75,6 +77,18 @@ public:
     int ColumnFromXY(int x, int y) const;
 
 protected:
+    // Rows added while one lives leave the scroll bars alone; they are set once, when the last one ends.
+    struct RowBatch {
+        explicit RowBatch(RosterHeaderListBox& list) : list(list) { ++list.mRowBatches; }
+        ~RowBatch() {
+            if (--list.mRowBatches == 0)
+                list.UpdateScrollRanges();
+        }
+        RowBatch(const RowBatch&) = delete;
+        RowBatch& operator=(const RowBatch&) = delete;
+        RosterHeaderListBox& list;
+    };
+
     // The class's cell background step; a subclass paints its own and then raises its owner's hook.
     virtual bool Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
     bool RaiseCellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
@@ -113,8 +127,18 @@ private:
     void PaintCell(QPainter& painter, int row, int column, const QRect& rect);
     void FitCell(int row, int column);
     void FitCells();
+    // A text's width in the list's font and its last elided form, kept per distinct text until the font
+    // changes.
+    struct Measured {
+        int advance = 0;
+        int room = -1;
+        QString elided;
+        int elidedAdvance = 0;
+    };
+    Measured& Measure(const QString& text);
     void ResizeCells(Row& row) const;
 
+    int mRowBatches = 0;
     std::vector<Row> mRows;
     int mColumnCount = 1;
     QString mColumnWidths;
@@ -123,4 +147,6 @@ private:
     std::vector<int> mWidths;
     std::vector<int> mLefts;
     int mLastAddedRow = -1;
+    QFontMetrics mMetrics;
+    QHash<QString, Measured> mMeasured;
 };

@@ -130,6 +130,12 @@ QString RosterListBox::CellValueAt(qint64 row, qint64 column) const {
     return mCellTexts[static_cast<std::size_t>(CellIndex(row, column))];
 }
 
+QString RosterListBox::ShownCellValueAt(qint64 row, qint64 column) const {
+    if (!IsCell(row, column))
+        return {};
+    return ShownText(mCellTexts[static_cast<std::size_t>(CellIndex(row, column))]);
+}
+
 void RosterListBox::SetCellValueAt(qint64 row, qint64 column, const QString& text) {
     if (!IsCell(row, column))
         return;
@@ -179,6 +185,8 @@ qint64 RosterListBox::ColumnFromXY(int x, int /*y*/) const {
 }
 
 void RosterListBox::SetColumnWidth(int width) {
+    if (std::max(1, width) != mColumnWidth)
+        mShownTexts.clear();
     mColumnWidth = std::max(1, width);
     UpdateScrollRanges();
     viewport()->update();

@@ -11,6 +11,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -106,6 +107,8 @@ public:
     // The row's day; an invalid date outside the grid.
     QDate RowTagAt(qint64 row) const;
     QString CellValueAt(qint64 row, qint64 column) const;
+    // What the cell draws: its text, elided at its end when wider than the column.
+    QString ShownCellValueAt(qint64 row, qint64 column) const;
     void SetCellValueAt(qint64 row, qint64 column, const QString& text);
     QString CellTooltipAt(qint64 row, qint64 column) const;
     void SetCellTooltipAt(qint64 row, qint64 column, const QString& text);
@@ -159,6 +162,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class Roster::CellMarker;
@@ -216,6 +220,8 @@ private:
 
     void UpdateScrollRanges();
     void PaintCell(QPainter& painter, qint64 row, qint64 column, const QRect& rect);
+    // The text as drawn in a column; measured once per distinct text until the width or the font changes.
+    const QString& ShownText(const QString& text) const;
 
     bool mAssignShiftBlocks = true;
     bool mValidateRules = true;
@@ -229,6 +235,8 @@ private:
     std::vector<QString> mCellTexts;
     std::vector<std::shared_ptr<Roster::DailyAllocation>> mCellTags;
     std::unordered_map<qint64, QString> mCellTooltips;
+    // Distinct cell texts and how they are drawn: the text itself, or its elided form.
+    mutable QHash<QString, QString> mShownTexts;
 
     MarkerStore mHighlightMarkers;
     MarkerStore mBorderMarkers;

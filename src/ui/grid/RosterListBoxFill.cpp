@@ -8,7 +8,6 @@
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"
 #include "core/model/WriteBatch.h"
-#include "core/rules/SlotHolder.h"
 
 namespace {
 
@@ -61,19 +60,28 @@ void RosterListBox::PopulateDailyRoster() {
 
     if (roster) {
         std::vector<std::shared_ptr<Roster::Registrar>> registrars;
-        for (qint64 column = 0; column < mColumnCount; ++column)
+        // A holder who is not a participant has no column.
+        QHash<qint64, qint64> columnOf;
+        for (qint64 column = 0; column < mColumnCount; ++column) {
             registrars.push_back(Roster::Reg(QStringLiteral("index"), column));
+            columnOf.insert(registrars.back()->Reg_ID(), column);
+        }
         qint64 row = 0;
         for (const Dictionary::Entry& entry : *roster) {
             const Roster::DailyRosterEntry day(entry);
             const QDate date = mRowDates[static_cast<std::size_t>(row)];
-            // The shifts are filed into the registrar-days only: the document already holds them.
+            // The shifts are filed into the registrar-days only: the document already holds them. The
+            // holders are read straight from the day's own slot records.
             for (const Roster::ShiftAllocation& slot : day.ShiftAllocations) {
-                const Roster::Shift shift = slot.Shift();
-                const Roster::SlotHolder held = Roster::HolderOf(date, shift);
-                if (held.Holder)
-                    ShiftAllocationAt(row, held.Holder->ColumnIndex)
-                        ->AddShift(shift, Roster::DailyAllocation::AllocationTypes::ByShiftType);
+                const auto holder = columnOf.constFind(slot.AllocatedRegID());
+                if (holder == columnOf.constEnd())
+                    continue;
+                const qint64 column = holder.value();
+                std::shared_ptr<Roster::DailyAllocation>& tag =
+                    mCellTags[static_cast<std::size_t>(CellIndex(row, column))];
+                if (!tag)
+                    tag = registrars[static_cast<std::size_t>(column)]->Allocation(date);
+                tag->AddShift(slot.Shift(), Roster::DailyAllocation::AllocationTypes::ByShiftType);
             }
             // A registrar-day that nothing has made yet is empty; it is made when first asked for.
             for (qint64 column = 0; column < mColumnCount; ++column) {

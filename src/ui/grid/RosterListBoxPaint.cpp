@@ -2,6 +2,9 @@
 // markers prepared; nothing here looks anything up in the model or the document.
 #include "ui/grid/RosterListBox.h"
 
+#include "ui/controls/TextFit.h"
+
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,6 +16,7 @@ namespace {
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kGridLine(0xCC, 0xCC, 0xCC);
 constexpr int kBorderPen = 2;
+constexpr int kTextPadding = 1;
 
 enum Edge { Top = 1, Left = 2, Right = 4, Bottom = 8 };
 
@@ -89,7 +93,23 @@ void RosterListBox::PaintCell(QPainter& painter, qint64 row, qint64 column, cons
         emit CellBackgroundPaint(&painter, row, column);
     const QString& text = mCellTexts[static_cast<std::size_t>(CellIndex(row, column))];
     if (!text.isEmpty())
-        painter.drawText(rect, Qt::AlignCenter, text);
+        painter.drawText(rect, Qt::AlignCenter, ShownText(text));
+}
+
+const QString& RosterListBox::ShownText(const QString& text) const {
+    auto shown = mShownTexts.constFind(text);
+    if (shown == mShownTexts.constEnd()) {
+        // The right grid line belongs to the cell; the text keeps a pixel clear of either edge.
+        const int room = mColumnWidth - 1 - 2 * kTextPadding;
+        shown = mShownTexts.insert(text, TextFit::Elide(text, QFontMetrics(font()), room));
+    }
+    return shown.value();
+}
+
+void RosterListBox::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        mShownTexts.clear();
 }
 
 void RosterListBox::paintEvent(QPaintEvent* event) {

@@ -47,8 +47,11 @@ void ShiftBevelButton::Initialize(const Dictionary& shift) {
     ShiftName = shift.Value(QStringLiteral("Name")).StringValue();
     Type = shift.Value(QStringLiteral("Type")).IntegerValue();
     setText(ShiftName);
-    ShiftColor = DotColour(Type);
-    setIcon(QIcon(QPixmap::fromImage(DotPicture(ShiftColor))));
+    const QColor colour = DotColour(Type);
+    // A button kept from the previous term may show this dot already.
+    if (colour != ShiftColor || icon().isNull())
+        setIcon(QIcon(QPixmap::fromImage(DotPicture(colour))));
+    ShiftColor = colour;
 }
 
 } // namespace Roster

@@ -92,6 +92,47 @@ private slots:
             QVERIFY2(Near(seen, edge, 6), Describe(seen, edge).constData());
         }
     }
+
+    void aLongTextIsElidedAtItsEnd() {
+        // Brown takes leave with a long type on a day on which Adams and Chen hold nothing.
+        LoadSmallTerm({});
+        Grid g;
+        const qint64 row = 3;
+        const QString whole = QStringLiteral("Annual Leave");
+        g.grid.AppendLeave(row, kBrown, whole);
+        QCOMPARE(g.Text(row, kBrown), whole);
+        QVERIFY(QFontMetrics(g.grid.font()).horizontalAdvance(whole) > g.grid.ColumnWidth());
+        const QString shown = g.grid.ShownCellValueAt(row, kBrown);
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)) && shown.size() > 2,
+                 qPrintable(shown));
+        QVERIFY(QFontMetrics(g.grid.font()).horizontalAdvance(shown) < g.grid.ColumnWidth());
+        // A text that fits is drawn whole.
+        QCOMPARE(g.Text(1, kBrown), QStringLiteral("Annual L"));
+        QCOMPARE(g.grid.ShownCellValueAt(1, kBrown), QStringLiteral("Annual L"));
+
+        // The text starts near the cell's left edge and is cut at neither edge: the outermost pixel columns
+        // inside the cell hold no ink.
+        const QImage image = g.Viewport()->grab().toImage();
+        const QRect cell = g.grid.CellRect(row, kBrown);
+        const QColor black(0, 0, 0);
+        const auto inkIn = [&](int left, int width) {
+            return CountNear(image, QRect(cell.left() + left, cell.top(), width, cell.height() - 1), black,
+                             120);
+        };
+        QVERIFY(inkIn(0, 8) > 0);
+        QCOMPARE(inkIn(0, 1), 0);
+        QCOMPARE(inkIn(cell.width() - 2, 1), 0);
+
+        // A wider column or a smaller font shows the whole text again.
+        g.grid.SetColumnWidth(200);
+        QCOMPARE(g.grid.ShownCellValueAt(row, kBrown), whole);
+        g.grid.SetColumnWidth(RosterListBox::kDefaultColumnWidth);
+        QCOMPARE(g.grid.ShownCellValueAt(row, kBrown), shown);
+        QFont tiny = g.grid.font();
+        tiny.setPixelSize(4);
+        g.grid.setFont(tiny);
+        QCOMPARE(g.grid.ShownCellValueAt(row, kBrown), whole);
+    }
 };
 
 PLENMOOR_TEST(TestGridPaint)

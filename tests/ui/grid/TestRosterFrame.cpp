@@ -152,6 +152,15 @@ private slots:
         QCOMPARE(box->ShownCellValueAt(0, 0), surname + QStringLiteral("*"));
         QCOMPARE(box->ShownTooltipAt(0, 0), QStringLiteral("Nights only"));
         QCOMPARE(box->ShownTooltipAt(1, 0), QString());
+
+        // Narrow again, the name is elided again; a font small enough shows it whole.
+        box->SetColumnWidths(QStringLiteral("50,50,50"));
+        QVERIFY(box->ShownCellValueAt(0, 0).endsWith(QChar(0x2026)));
+        QFont tiny = box->font();
+        tiny.setPixelSize(2);
+        box->setFont(tiny);
+        QCOMPARE(box->ShownCellValueAt(0, 0), surname + QStringLiteral("*"));
+        QCOMPARE(box->ShownCellValueAt(0, 2), surname);
     }
 
     void shiftRowsCarryTheirShiftsAndStoredNames() {

@@ -33,18 +33,26 @@ constexpr int kButtonGap = 5;
 // clones are stacked under it. Answers the first control, shown only when the term has shifts.
 template <typename Control, typename MakeClone>
 Control* StackPerShift(std::vector<Control*>& set, PagePanel* panel, qsizetype count, MakeClone makeClone) {
-    while (set.size() > 1) {
+    // The clones of the previous term are kept for as many shifts as this one has: making and styling a
+    // control costs far more than placing it again.
+    const auto wanted = static_cast<std::size_t>(std::max<qsizetype>(count, 1));
+    while (set.size() > wanted) {
         Control* clone = set.back();
         set.pop_back();
         panel->RemoveControl(clone);
         delete clone;
     }
     Control* first = set[0];
-    for (qsizetype i = 1; i < count; ++i) {
-        Control* above = set.back();
+    for (std::size_t i = 1; i < wanted; ++i) {
+        const Control* above = set[i - 1];
+        const QRect place(above->x(), above->y() + above->height() + kButtonGap, first->width(),
+                          first->height());
+        if (i < set.size()) {
+            set[i]->setGeometry(place);
+            continue;
+        }
         Control* clone = makeClone();
-        clone->setGeometry(above->x(), above->y() + above->height() + kButtonGap, first->width(),
-                           first->height());
+        clone->setGeometry(place);
         panel->AddControl(1, clone);
         set.push_back(clone);
     }
@@ -64,8 +72,10 @@ void cc_Rosters::PopulateShiftBButtons() {
     const VariantArray shifts = Roster::CurrentTermShifts();
     Roster::ShiftBevelButton* first =
         StackPerShift(mShiftButtons, mControls, shifts.Count(), [this] { return NewShiftButton(); });
-    for (qsizetype i = 0; i < shifts.Count(); ++i)
+    for (qsizetype i = 0; i < shifts.Count(); ++i) {
         mShiftButtons[static_cast<std::size_t>(i)]->Initialize(shifts.At(i).DictionaryValue());
+        mShiftButtons[static_cast<std::size_t>(i)]->SetValue(false);
+    }
     // A term without shifts has no button to show and nothing to assign.
     const bool any = shifts.Count() > 0;
     first->SetValue(any);

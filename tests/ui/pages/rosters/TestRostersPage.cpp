@@ -728,6 +728,25 @@ private slots:
         QCOMPARE(lines, QStringList{QStringLiteral("cc_Rosters key up a")});
     }
 
+    void aTermPickedAgainStartsFromItsFirstShift() {
+        cc_Rosters* page = PageOnRosteredTerm();
+        page->bb_Shift(3)->click();
+        QCOMPARE(page->ActiveShift()->Shift_ID(), Small::NightBlock);
+        page->pum_Term()->setCurrentIndex(1);
+        page->pum_Term()->setCurrentIndex(0);
+        QCOMPARE(page->ShiftButtonCount(), 6);
+        QCOMPARE(page->ShiftCanvasCount(), 6);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(page->bb_Shift(i)->Value(), i == 0);
+            QCOMPARE(page->bb_Shift(i)->y(), 203 + 27 * i);
+            QCOMPARE(page->sc_Shift(i)->y(), page->bb_Shift(i)->y());
+            QVERIFY(page->bb_Shift(i)->isVisible() && page->sc_Shift(i)->isVisible());
+        }
+        QCOMPARE(page->bb_Shift(3)->text(), QStringLiteral("Night Block"));
+        QCOMPARE(page->ActiveShift()->Shift_ID(), Small::DayWard);
+        QCOMPARE(page->sc_Shift(4)->Text(), QStringLiteral("1/2"));
+    }
+
     void termWithoutShiftsLoadsInert() {
         Module_Database::DB().ExecuteSQL(
             QStringLiteral("UPDATE Terms SET Shifts = '[]', DailyRoster = ? WHERE Term_ID = 1"),
@@ -757,7 +776,16 @@ private slots:
     void anUnreadableTermLeavesNoTermChosen() {
         const char* breakages[] = {"UPDATE Terms SET DailyRoster = '{\"2024-02-05\":' WHERE Term_ID = 1",
                                    "UPDATE Terms SET Shifts = '{}' WHERE Term_ID = 1",
-                                   "UPDATE Terms SET Participants = 'nonsense' WHERE Term_ID = 1"};
+                                   "UPDATE Terms SET Participants = 'nonsense' WHERE Term_ID = 1",
+                                   // Days without a slot for every shift of the term.
+                                   "UPDATE Terms SET DailyRoster = json_set(DailyRoster, "
+                                   "'$.\"2024-02-06\"', json('[]')) WHERE Term_ID = 1",
+                                   "UPDATE Terms SET DailyRoster = json_set(DailyRoster, "
+                                   "'$.\"2024-02-18\"', json('null')) WHERE Term_ID = 1",
+                                   "UPDATE Terms SET DailyRoster = json_remove(DailyRoster, "
+                                   "'$.\"2024-02-07\"[5]') WHERE Term_ID = 1",
+                                   "UPDATE Terms SET DailyRoster = json_set(DailyRoster, "
+                                   "'$.\"2024-02-07\"[2]', 3) WHERE Term_ID = 1"};
         for (const char* breakage : breakages) {
             BuildSmallTermDocument();
             Fixtures::Exec({QString::fromLatin1(breakage)});
