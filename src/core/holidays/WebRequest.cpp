@@ -38,22 +38,21 @@ void WebRequest::Abandon() {
 }
 
 void WebRequest::ContentReceived(const QString& url, qint64 httpStatus, const QByteArray& content) {
+    Received(url, httpStatus, content, false);
+}
+
+void WebRequest::ContentTooLarge(const QString& url, qint64 httpStatus) {
+    Received(url, httpStatus, {}, true);
+}
+
+void WebRequest::Received(const QString& url, qint64 httpStatus, const QByteArray& content, bool tooLarge) {
     if (mFinished)
         return;
     mContent.Status = HTTPContent::Statuses::Received;
     mContent.SourceURL = url;
     mContent.HTTPStatus = httpStatus;
     mContent.Content = content;
-    Finish();
-}
-
-void WebRequest::ContentTooLarge(const QString& url, qint64 httpStatus) {
-    if (mFinished)
-        return;
-    mContent.Status = HTTPContent::Statuses::Received;
-    mContent.SourceURL = url;
-    mContent.HTTPStatus = httpStatus;
-    mContent.ContentTooLarge = true;
+    mContent.ContentTooLarge = tooLarge;
     Finish();
 }
 

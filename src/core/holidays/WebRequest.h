@@ -40,6 +40,7 @@ private:
     void ContentReceived(const QString& url, qint64 httpStatus, const QByteArray& content);
     void ContentTooLarge(const QString& url, qint64 httpStatus);
     void Error(qint64 errorCode, const QString& message);
+    void Received(const QString& url, qint64 httpStatus, const QByteArray& content, bool tooLarge);
     void Finish();
 
     ProgramURLConnection* mConnection;

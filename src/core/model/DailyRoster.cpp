@@ -73,13 +73,17 @@ DailyRosterDictionary::Coverage DailyRosterDictionary::ShiftCoverage(const Shift
         std::vector<Shift> shifts;
         for (const Variant& entry : termShifts)
             shifts.emplace_back(entry.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
+        // Each shift's type is read once, when a day first asks for it, not once per day.
+        std::vector<std::optional<Shift::Types>> types(shifts.size());
         std::vector<Coverage> coverage(shifts.size());
         for (const Dictionary::Entry& entry : mData) {
             const qint64 dayType = ShiftDayType(ParseSQLDateText(entry.first.StringValue()));
             const VariantArray daySlots = entry.second.ArrayValue();
             for (std::size_t i = 0; i < shifts.size() && i < static_cast<std::size_t>(daySlots.Count());
                  ++i) {
-                if (!shifts[i].IsActiveOnDayType(dayType))
+                if (!types[i])
+                    types[i] = shifts[i].Type();
+                if (!Shift::IsActiveOnDayType(*types[i], dayType))
                     continue;
                 ++coverage[i].Total;
                 const qint64 holder = daySlots.At(static_cast<qsizetype>(i))

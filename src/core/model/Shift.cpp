@@ -179,7 +179,10 @@ bool Shift::IsActiveOnDate(const QDate& date) const {
 }
 
 bool Shift::IsActiveOnDayType(qint64 dayType) const {
-    const Types type = Type();
+    return IsActiveOnDayType(Type(), dayType);
+}
+
+bool Shift::IsActiveOnDayType(Types type, qint64 dayType) {
     switch (type) {
     case Types::NightShift:
         return true;

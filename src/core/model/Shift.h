@@ -54,6 +54,8 @@ public:
     bool IsActiveOnDate(const QDate& date) const;
     // The same for a day of that ShiftDayType, for callers that ask about many shifts of one day.
     bool IsActiveOnDayType(qint64 dayType) const;
+    // The same for a shift of that type, for callers that read the type once for many days.
+    static bool IsActiveOnDayType(Types type, qint64 dayType);
 
 private:
     // A member the row lacks, or one holding a list or an object (a damaged term copy), reads as null, as
