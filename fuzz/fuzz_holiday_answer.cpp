@@ -1,6 +1,7 @@
 // Any answer of the public-holiday service, as the national or as the local answer, run through the whole
 // lookup: it ends in one of its own ways, never with an exception, never with a transaction left open, and a
 // lookup that does not end with new holidays leaves the table exactly as it was.
+#include "FuzzRequire.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
 #include "core/document/Database.h"
@@ -14,13 +15,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    __builtin_trap();
-}
 
 // Messages are only counted: no window may wait for an answer here.
 class SilentDialogs : public Dialogs {

@@ -1,5 +1,6 @@
 // Any text pasted into the Leave tab: the parser must neither crash nor hand the import a row it could not
 // store.
+#include "FuzzRequire.h"
 #include "core/base/Global.h"
 #include "core/import/LeaveText.h"
 #include "core/import/PastedText.h"
@@ -9,13 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    __builtin_trap();
-}
 
 const Import::RegistrarIndex& Registrars() {
     static const Import::RegistrarIndex index = [] {
