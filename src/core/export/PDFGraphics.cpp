@@ -5,6 +5,19 @@
 #include <QPainterPath>
 #include <algorithm>
 
+namespace {
+
+// A text's measure in the current font, taken once: a row measures the same few texts many times.
+template <typename Value, typename Measure>
+Value Measured(QHash<QString, Value>& cache, const QString& text, Measure measure) {
+    auto found = cache.constFind(text);
+    if (found == cache.cend())
+        found = cache.insert(text, measure());
+    return *found;
+}
+
+} // namespace
+
 PDFGraphics::PDFGraphics(QPainter& painter)
     : mPainter(painter), mDevice(painter.device()), mWidth(mDevice->width()), mHeight(mDevice->height()) {}
 
@@ -71,18 +84,12 @@ double PDFGraphics::FontAscent() {
 
 double PDFGraphics::TextWidth(const QString& text) {
     FontState& state = State();
-    auto found = state.widths.constFind(text);
-    if (found == state.widths.cend())
-        found = state.widths.insert(text, state.metrics.horizontalAdvance(text));
-    return *found;
+    return Measured(state.widths, text, [&] { return state.metrics.horizontalAdvance(text); });
 }
 
 QRectF PDFGraphics::TextBounds(const QString& text) {
     FontState& state = State();
-    auto found = state.bounds.constFind(text);
-    if (found == state.bounds.cend())
-        found = state.bounds.insert(text, state.metrics.boundingRect(text));
-    return *found;
+    return Measured(state.bounds, text, [&] { return state.metrics.boundingRect(text); });
 }
 
 QString PDFGraphics::ElidedText(const QString& text, double width) {
