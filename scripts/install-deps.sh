@@ -10,7 +10,7 @@ packages=(
     libsqlite3-dev nlohmann-json3-dev libssl-dev
     libhunspell-dev hunspell-en-au hunspell-en-gb hunspell-en-us
     libbenchmark-dev
-    fonts-dejavu-core fonts-liberation2
+    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
     xvfb xauth imagemagick unzip zip clang-format poppler-utils git
 )
 
