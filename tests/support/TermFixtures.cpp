@@ -348,6 +348,20 @@ void RosterTerm(SQLiteDatabase& db, LargeTermInfo& info, qint64 year, qint64 ter
                    Json::Generate(dailyRoster)});
 }
 
+// The registrars, shifts with their rules, and holidays that every generated document starts from.
+struct ReferenceRows {
+    VariantArray shiftRows;
+    QSet<QString> holidays;
+};
+
+ReferenceRows InsertReferenceData(SQLiteDatabase& db, int registrars) {
+    InsertRegistrars(db, registrars);
+    ReferenceRows rows;
+    rows.shiftRows = InsertShiftsAndRules(db);
+    rows.holidays = InsertHolidays(db);
+    return rows;
+}
+
 } // namespace
 
 LargeTermInfo BuildLargeTermDocument(int days) {
@@ -361,12 +375,10 @@ LargeTermInfo BuildLargeTermDocument(int days) {
     SQLiteDatabase& db = Fixtures::NewDocument();
     Transaction batch(db);
     Sequence random;
-    InsertRegistrars(db, info.registrars);
-    const VariantArray shiftRows = InsertShiftsAndRules(db);
-    const QSet<QString> holidays = InsertHolidays(db);
+    const ReferenceRows reference = InsertReferenceData(db, info.registrars);
     AwayDays away;
     InsertLeave(db, random, info.leaveRows, info.registrars, info.firstDay, 200, away);
-    RosterTerm(db, info, 2024, 1, 1, shiftRows, holidays, away);
+    RosterTerm(db, info, 2024, 1, 1, reference.shiftRows, reference.holidays, away);
     batch.Commit();
     Module_Database::SetChanged(false);
     return info;
@@ -377,9 +389,7 @@ LargeDocumentInfo BuildLargeDocument() {
     SQLiteDatabase& db = Fixtures::NewDocument();
     Transaction batch(db);
     Sequence random;
-    InsertRegistrars(db, document.registrars);
-    const VariantArray shiftRows = InsertShiftsAndRules(db);
-    const QSet<QString> holidays = InsertHolidays(db);
+    const ReferenceRows reference = InsertReferenceData(db, document.registrars);
     // Forty consecutive half-year terms from 2010 on; leave spread over all of them.
     const QDate first(2010, 1, 4);
     constexpr int kTermDays = 182;
@@ -396,7 +406,8 @@ LargeDocumentInfo BuildLargeDocument() {
         const qint64 termNo = t % 2 + 1;
         if (t % 8 == 5) {
             // A different group of sixty registrars for each rostered term.
-            RosterTerm(db, info, year, termNo, 1 + static_cast<qint64>(t) * 50, shiftRows, holidays, away);
+            RosterTerm(db, info, year, termNo, 1 + static_cast<qint64>(t) * 50, reference.shiftRows,
+                       reference.holidays, away);
             document.rosteredTermIDs.push_back(info.termID);
             document.rosteredTerm = info;
         } else {

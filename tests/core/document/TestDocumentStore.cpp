@@ -23,6 +23,12 @@ qint64 Scalar(const QString& sql) {
     return Module_Database::DB().SelectSQL(sql).rows.at(0).at(0).IntegerValue();
 }
 
+// A new document holding one registrar, saved at the path: the old file that a failed write must keep.
+bool SaveFirstDocument(const QString& path) {
+    Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
+    return Module_Database::ExportDatabase(path);
+}
+
 } // namespace
 
 class TestDocumentStore : public QObject {
@@ -167,8 +173,7 @@ private slots:
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
-        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
-        QVERIFY(Module_Database::ExportDatabase(path));
+        QVERIFY(SaveFirstDocument(path));
         const QByteArray before = Fixtures::FileHash(path);
 
         Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
@@ -231,8 +236,7 @@ private slots:
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
-        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
-        QVERIFY(Module_Database::ExportDatabase(path));
+        QVERIFY(SaveFirstDocument(path));
         const QByteArray before = Fixtures::FileHash(path);
         Module_Database::DB().ExecuteSQL("INSERT INTO Terms (DailyRoster) VALUES (?)",
                                          {QString(300000, QLatin1Char('x'))});
@@ -269,8 +273,7 @@ private slots:
         QTemporaryDir dir;
         const QString real = dir.filePath("Real.qvdblite");
         const QString link = dir.filePath("Link.qvdblite");
-        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
-        QVERIFY(Module_Database::ExportDatabase(real));
+        QVERIFY(SaveFirstDocument(real));
         QVERIFY(QFile::link(real, link));
         QVERIFY(Module_Database::OpenMainDatabase(link));
 
