@@ -14,10 +14,7 @@ QVariant StatusOf(QNetworkReply* reply) {
 } // namespace
 
 ProgramURLConnection::ProgramURLConnection(QObject* parent)
-    : QObject(parent), mManager(new QNetworkAccessManager(this)) {
-    mDeadline.setSingleShot(true);
-    connect(&mDeadline, &QTimer::timeout, this, &ProgramURLConnection::DeadlinePassed);
-}
+    : QObject(parent), mManager(new QNetworkAccessManager(this)) {}
 
 ProgramURLConnection::~ProgramURLConnection() {
     Disconnect();
@@ -34,13 +31,12 @@ void ProgramURLConnection::Send(const QString& method, const QUrl& url, int time
     if (!mMimeType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, mMimeType);
     QNetworkReply* reply = mManager->sendCustomRequest(request, method.toUpper().toLatin1(), mBody);
-    // The network layer reads no further ahead than this, so that a server faster than the reader fills
-    // no memory.
-    reply->setReadBufferSize(1024 * 1024);
     mReply = reply;
-    mTimeoutSeconds = timeoutSeconds;
-    if (timeoutSeconds > 0)
-        mDeadline.start(timeoutSeconds * 1000);
+    mBound.Start(reply, MaxContentBytes, timeoutSeconds * 1000, [this] {
+        const QString message = mBound.DeadlineMessage();
+        Disconnect();
+        emit PostError(kTimedOutError, message);
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finished(reply); });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { HeadersArrived(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { BodyArrived(reply); });
@@ -49,7 +45,7 @@ void ProgramURLConnection::Send(const QString& method, const QUrl& url, int time
 }
 
 void ProgramURLConnection::Disconnect() {
-    mDeadline.stop();
+    mBound.Release();
     mReceived.clear();
     QNetworkReply* reply = mReply.data();
     mReply.clear();
@@ -69,8 +65,7 @@ void ProgramURLConnection::HeadersArrived(QNetworkReply* reply) {
         return;
     emit PostHeadersReceived(reply->url().toString(), status.toLongLong());
     // An announced size above the limit is refused before a byte of it is read.
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (reply == mReply && length.isValid() && length.toLongLong() > MaxContentBytes)
+    if (reply == mReply && mBound.AnnouncedTooLarge())
         TooLarge(reply);
 }
 
@@ -78,8 +73,8 @@ void ProgramURLConnection::BodyArrived(QNetworkReply* reply) {
     if (reply != mReply)
         return;
     // Read as it arrives, so that the limit is tested on what came, not on what the server announced.
-    mReceived += reply->read(MaxContentBytes + 1 - mReceived.size());
-    if (mReceived.size() > MaxContentBytes)
+    mReceived += mBound.Take();
+    if (mBound.TooLarge())
         TooLarge(reply);
 }
 
@@ -90,14 +85,6 @@ void ProgramURLConnection::TooLarge(QNetworkReply* reply) {
     emit PostContentTooLarge(url, status);
 }
 
-void ProgramURLConnection::DeadlinePassed() {
-    if (!mReply)
-        return;
-    Disconnect();
-    emit PostError(kTimedOutError,
-                   QStringLiteral("No complete answer within %1 seconds").arg(mTimeoutSeconds));
-}
-
 void ProgramURLConnection::Finished(QNetworkReply* reply) {
     if (reply != mReply)
         return;
@@ -105,7 +92,7 @@ void ProgramURLConnection::Finished(QNetworkReply* reply) {
     if (reply != mReply)
         return;
     mReply.clear();
-    mDeadline.stop();
+    mBound.Release();
     reply->deleteLater();
     const QByteArray content = std::exchange(mReceived, QByteArray());
     // An HTTP status means the server answered, even with 4xx or 5xx; a connection that broke or timed out

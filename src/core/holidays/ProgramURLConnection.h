@@ -4,11 +4,12 @@
 // as soon as it passes the limit, so that no server can hold the request open or fill memory.
 #pragma once
 
+#include "core/base/ReplyBound.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 class QNetworkAccessManager;
@@ -18,14 +19,15 @@ class ProgramURLConnection : public QObject {
     Q_OBJECT
 public:
     // The error number of a request that passed its deadline.
-    static constexpr qint64 kTimedOutError = 4;
+    static constexpr qint64 kTimedOutError = ReplyBound::kTimedOutError;
 
     explicit ProgramURLConnection(QObject* parent = nullptr);
     ~ProgramURLConnection() override;
 
     // The body and its MIME type for the next Send.
     void SetRequestContent(const QByteArray& body, const QString& mimeType);
-    // The largest answer body that is kept; a larger one ends the request as PostContentTooLarge.
+    // The largest answer body that is kept (0 or less: any); a larger one ends the request as
+    // PostContentTooLarge.
     qint64 MaxContentBytes = 4 * 1024 * 1024;
     // Starts the request; the method is sent in upper case. Certificates are always validated: a TLS error
     // ends the request as an error. The request ends as PostError once timeoutSeconds have passed since
@@ -49,13 +51,11 @@ private:
     void BodyArrived(QNetworkReply* reply);
     void Finished(QNetworkReply* reply);
     void TooLarge(QNetworkReply* reply);
-    void DeadlinePassed();
 
     QNetworkAccessManager* mManager;
     QPointer<QNetworkReply> mReply;
     QByteArray mBody;
     QString mMimeType;
     QByteArray mReceived;
-    QTimer mDeadline;
-    int mTimeoutSeconds = 0;
+    ReplyBound mBound;
 };

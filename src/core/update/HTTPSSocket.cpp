@@ -1,5 +1,7 @@
 #include "core/update/HTTPSSocket.h"
 
+#include "core/base/ReplyBound.h"
+
 #include <QAuthenticator>
 #include <QEventLoop>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
 
 namespace Vesk {
@@ -80,8 +81,7 @@ QNetworkReply* HTTPSSocket::Start(const QString& method, const QString& url, boo
     mManager->clearAccessCache();
     QNetworkReply* reply =
         mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
-    // No further read-ahead than this, whatever the server sends.
-    reply->setReadBufferSize(1024 * 1024);
+    ReplyBound::LimitReadAhead(reply);
     return reply;
 }
 
@@ -100,22 +100,19 @@ HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds,
     QEventLoop loop;
     QByteArray body;
     bool tooLarge = false;
-    const auto take = [this, reply, &body, &tooLarge, &loop] {
-        body += reply->read(MaxBytes > 0 ? MaxBytes + 1 - body.size() : reply->bytesAvailable());
-        if (MaxBytes > 0 && body.size() > MaxBytes) {
+    // A time-out of 0 or less waits for the answer however long it takes.
+    ReplyBound bound;
+    bound.Start(reply, MaxBytes, timeoutSeconds * 1000, [&loop] { loop.quit(); });
+    const auto take = [&bound, &body, &tooLarge, &loop] {
+        body += bound.Take();
+        if (bound.TooLarge()) {
             tooLarge = true;
             loop.quit();
         }
     };
     if (!file)
         connect(reply, &QNetworkReply::readyRead, this, take);
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // A time-out of 0 or less waits for the answer however long it takes.
-    if (timeoutSeconds > 0)
-        timer.start(timeoutSeconds * 1000);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!file && !tooLarge && reply->isFinished())
@@ -124,8 +121,7 @@ HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds,
     if (tooLarge || !reply->isFinished()) {
         reply->disconnect(this);
         reply->abort();
-        mErrorMessage = tooLarge ? QStringLiteral("The answer is larger than %1 bytes").arg(MaxBytes)
-                                 : QStringLiteral("The request timed out");
+        mErrorMessage = tooLarge ? bound.TooLargeMessage() : QStringLiteral("The request timed out");
     } else {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         outcome.answered = status.isValid();

@@ -11,7 +11,6 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QUrl>
-#include <algorithm>
 #include <utility>
 
 namespace Vesk {
@@ -19,10 +18,6 @@ namespace Vesk {
 namespace {
 // Redirects are followed, but never without end.
 constexpr int kMaximumRedirects = 20;
-
-QString TooLargeMessage(qint64 limit) {
-    return QStringLiteral("The answer is larger than %1 bytes").arg(limit);
-}
 } // namespace
 
 bool IsValidUtf8(const QByteArray& bytes) {
@@ -31,10 +26,6 @@ bool IsValidUtf8(const QByteArray& bytes) {
 
 HTTPSocketAsync::HTTPSocketAsync(QObject* parent)
     : QObject(parent), mManager(new QNetworkAccessManager(this)) {
-    mDeadline.setSingleShot(true);
-    connect(&mDeadline, &QTimer::timeout, this, [this] {
-        Fail(kTimedOutError, QStringLiteral("No complete answer within %1 seconds").arg(DeadlineMs / 1000.0));
-    });
     connect(mManager, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply* reply, QAuthenticator* authenticator) {
                 if (reply != mReply)
@@ -100,8 +91,7 @@ void HTTPSocketAsync::Disconnect() {
     }
     mFile.reset();
     mPage.clear();
-    mReceived = 0;
-    mDeadline.stop();
+    mBound.Release();
 }
 
 void HTTPSocketAsync::Start(const QString& method, const QString& url, const QString& filePath) {
@@ -131,12 +121,8 @@ void HTTPSocketAsync::Start(const QString& method, const QString& url, const QSt
     }
 #endif
     QNetworkReply* reply = mManager->sendCustomRequest(request, method.toLatin1());
-    // The network layer reads no further ahead than this, so that a server faster than the reader fills
-    // no memory.
-    reply->setReadBufferSize(1024 * 1024);
     mReply = reply;
-    if (DeadlineMs > 0)
-        mDeadline.start(DeadlineMs);
+    mBound.Start(reply, MaxBytes, DeadlineMs, [this] { Fail(kTimedOutError, mBound.DeadlineMessage()); });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { HeadersArrived(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { Take(reply); });
     if (mFile)
@@ -150,22 +136,16 @@ void HTTPSocketAsync::Fail(int errorNumber, const QString& message) {
 }
 
 void HTTPSocketAsync::HeadersArrived(QNetworkReply* reply) {
-    if (reply != mReply || MaxBytes <= 0)
-        return;
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > MaxBytes)
-        Fail(kTooLargeError, TooLargeMessage(MaxBytes));
+    if (reply == mReply && mBound.AnnouncedTooLarge())
+        Fail(kTooLargeError, mBound.TooLargeMessage());
 }
 
 bool HTTPSocketAsync::Take(QNetworkReply* reply) {
     if (reply != mReply)
         return false;
-    // Never more than one byte past the limit is taken, however much has arrived.
-    const qint64 room = MaxBytes > 0 ? MaxBytes + 1 - mReceived : reply->bytesAvailable();
-    const QByteArray data = reply->read(std::max<qint64>(room, 0));
-    mReceived += data.size();
-    if (MaxBytes > 0 && mReceived > MaxBytes) {
-        Fail(kTooLargeError, TooLargeMessage(MaxBytes));
+    const QByteArray data = mBound.Take();
+    if (mBound.TooLarge()) {
+        Fail(kTooLargeError, mBound.TooLargeMessage());
         return false;
     }
     if (!mFile) {
@@ -193,11 +173,10 @@ void HTTPSocketAsync::Finished(QNetworkReply* reply) {
     if (status.isValid() && !Take(reply))
         return;
     mReply = nullptr;
-    mDeadline.stop();
+    mBound.Release();
     const QString url = reply->request().url().toString();
     std::unique_ptr<QFile> file = std::move(mFile);
     const QByteArray content = std::exchange(mPage, QByteArray());
-    mReceived = 0;
     if (!status.isValid()) {
         if (reply->error() == QNetworkReply::OperationCanceledError)
             return;

@@ -7,12 +7,12 @@
 #pragma once
 
 #include "core/base/Exceptions.h"
+#include "core/base/ReplyBound.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -34,7 +34,7 @@ class HTTPSocketAsync : public QObject {
     Q_OBJECT
 public:
     // Error numbers of the bounds.
-    static constexpr int kTimedOutError = 4;
+    static constexpr int kTimedOutError = ReplyBound::kTimedOutError;
     static constexpr int kTooLargeError = 299;
     static constexpr int kWriteError = 7;
 
@@ -84,8 +84,7 @@ private:
     QPointer<QNetworkReply> mReply;
     std::unique_ptr<QFile> mFile;
     QByteArray mPage;
-    qint64 mReceived = 0;
-    QTimer mDeadline;
+    ReplyBound mBound;
     bool mValidateCertificates = true;
     QList<std::pair<QByteArray, QByteArray>> mHeaders;
 };
