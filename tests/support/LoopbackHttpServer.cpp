@@ -124,7 +124,10 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const Request& request) {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
         if (reply.announceLength)
-            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            out +=
+                "Content-Length: " +
+                QByteArray::number(reply.announcedLength >= 0 ? reply.announcedLength : reply.body.size()) +
+                "\r\n";
         for (const auto& header : reply.headers)
             out += header.first + ": " + header.second + "\r\n";
         out += "Connection: close\r\n\r\n";
@@ -133,7 +136,8 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const Request& request) {
             if (!headOnly)
                 out += reply.body;
             target->write(out);
-            target->disconnectFromHost();
+            if (!reply.holdOpen)
+                target->disconnectFromHost();
             return;
         }
         target->write(out);

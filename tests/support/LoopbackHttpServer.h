@@ -27,6 +27,10 @@ public:
         int trickleBytes = 1;
         // Without a Content-Length the body ends only when the connection closes.
         bool announceLength = true;
+        // 0 or more: the Content-Length announced in place of the body's own size.
+        qint64 announcedLength = -1;
+        // After what it sends, the server keeps the connection open until the client closes it.
+        bool holdOpen = false;
         // Close the connection without any answer.
         bool dropConnection = false;
     };

@@ -227,21 +227,32 @@ private slots:
     void answerOverTheLimitIsRefused_data() {
         QTest::addColumn<int>("onCall");
         QTest::addColumn<bool>("announceLength");
-        QTest::newRow("national, announced") << 1 << true;
-        QTest::newRow("national, not announced") << 1 << false;
-        QTest::newRow("local, not announced") << 2 << false;
+        QTest::addColumn<bool>("bodyHeldBack");
+        QTest::newRow("national, announced") << 1 << true << false;
+        QTest::newRow("national, not announced") << 1 << false << false;
+        QTest::newRow("local, not announced") << 2 << false << false;
+        // Only the header comes, and the connection stays open: the announced length alone must refuse
+        // it, or the request would wait for the deadline and end with the error-code message.
+        QTest::newRow("national, announced, body held back") << 1 << true << true;
+        QTest::newRow("local, announced, body held back") << 2 << true << true;
     }
 
     // A well-formed answer just past 4 MB: read whole it would add a holiday.
     void answerOverTheLimitIsRefused() {
         QFETCH(int, onCall);
         QFETCH(bool, announceLength);
+        QFETCH(bool, bodyHeldBack);
         Fixtures::NewDocument();
         Fixtures::Exec({"INSERT INTO PublicHolidays(SQLDate, Name) VALUES('2027-01-01', 'Hand Entered')"});
         const QByteArray longName(4 * 1024 * 1024, 'x');
         LoopbackHttpServer::Reply huge;
         huge.body = Answer({{"2027-06-06", longName.constData()}});
         huge.announceLength = announceLength;
+        if (bodyHeldBack) {
+            huge.announcedLength = huge.body.size();
+            huge.body.clear();
+            huge.holdOpen = true;
+        }
         LoopbackHttpServer server;
         QVERIFY(server.Start());
         if (onCall == 2)
@@ -250,6 +261,7 @@ private slots:
         PublicHolidayLookup::SetBaseAddressForTesting(server.BaseUrl().toString());
         ScriptedDialogsGuard dialogs;
         LoopRunner runner;
+        runner.timeoutSeconds = 10;
         const auto outcome =
             PublicHolidayLookup::SearchForPublicHolidays([] { return QString("2027"); }, runner);
         QCOMPARE(outcome.ending, Ending::TooLarge);

@@ -149,6 +149,8 @@ private slots:
             << "/huge" << Result::Error << "The answer is larger than 1048576 bytes";
         QTest::newRow("packet over the size limit, no length announced")
             << "/endless" << Result::Error << "The answer is larger than 1048576 bytes";
+        QTest::newRow("packet over the size limit announced, body held back")
+            << "/held" << Result::Error << "The answer is larger than 1048576 bytes";
     }
 
     void failedChecks() {
@@ -181,6 +183,11 @@ private slots:
         server.SetReply("/huge", huge);
         huge.announceLength = false;
         server.SetReply("/endless", huge);
+        // Only the header comes and the connection stays open: the announced length alone refuses it.
+        LoopbackHttpServer::Reply held;
+        held.announcedLength = huge.body.size();
+        held.holdOpen = true;
+        server.SetReply("/held", held);
         QTemporaryDir prefs;
         WindowRecorder window;
         WindowHooksGuard hooks(window);
