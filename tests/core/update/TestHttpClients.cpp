@@ -167,6 +167,10 @@ private slots:
         LoopbackHttpServer server;
         QVERIFY(server.Start());
         server.SetReply("/page", 200, "body", "text/plain");
+        server.SetReply("/bom", 200,
+                        "\xEF\xBB\xBF"
+                        "body",
+                        "text/plain");
         LoopbackHttpServer::Reply late;
         late.body = "late";
         late.delayMs = 3000;
@@ -174,6 +178,8 @@ private slots:
         Vesk::HTTPSSocket socket;
         QCOMPARE(socket.Get(server.BaseUrl().toString() + "/page", 5), QStringLiteral("body"));
         QCOMPARE(socket.HTTPStatusCode(), 200);
+        // A leading byte-order mark is part of the text, as the server sent it.
+        QCOMPARE(socket.Get(server.BaseUrl().toString() + "/bom", 5), QChar(0xFEFF) + QStringLiteral("body"));
         QCOMPARE(socket.Get(server.BaseUrl().toString() + "/nothing", 5), QStringLiteral("Not Found"));
         QCOMPARE(socket.HTTPStatusCode(), 404);
         QCOMPARE(socket.Get(server.BaseUrl().toString() + "/late", 1), QString());

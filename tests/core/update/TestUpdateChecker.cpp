@@ -465,6 +465,44 @@ private slots:
         QCOMPARE(checker->Result(), Result::PageNotFound);
         QCOMPARE(done.count(), 0);
     }
+
+    void blockingCheckReadsThePageAsSent_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<Result>("result");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QStringList>("explanations");
+        QTest::newRow("signed packet")
+            << QByteArray() << Result::UpdateAvailable << QStringList{"1.3"} << QStringList();
+        // As the asynchronous check: a byte-order mark is a byte before the marker, not one to drop.
+        QTest::newRow("byte-order mark before the marker")
+            << QByteArray("\xEF\xBB\xBF") << Result::Error << QStringList()
+            << QStringList{"The update packet signature marker was incorrect."};
+    }
+
+    void blockingCheckReadsThePageAsSent() {
+        QFETCH(QByteArray, before);
+        QFETCH(Result, result);
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, explanations);
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextAlert(Dialogs::Cancel);
+        WindowRecorder window;
+        WindowHooksGuard hooks(window);
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        server.SetReply("/versions", 200, before + SigningKey::Shared().Packet(List({Entry("1.3")})).toUtf8(),
+                        "text/html");
+        QTemporaryDir prefs;
+        auto checker = MakeChecker(prefs, server);
+        checker->AllowedInteraction = Vesk::kAllowUpdateWindow | Vesk::kAllowErrorDialog;
+        checker->Execute();
+        QCOMPARE(checker->Result(), result);
+        QCOMPARE(window.offered, offered);
+        QStringList shown;
+        for (const ScriptedDialogs::Shown& dialog : dialogs->shown())
+            shown << dialog.explanation;
+        QCOMPARE(shown, explanations);
+    }
 };
 
 PLENMOOR_TEST(TestUpdateChecker)
