@@ -60,8 +60,9 @@ bool HasCurrentTermShift(qint64 shiftID);
 
 // Loads the texts of term CurrentTermID into the state above: participants, shifts, daily roster, then one
 // Registrar per participant (with its leave and "OFF" days). Writes nothing. Throws KeyNotFoundException
-// for a term without a row and JSONException for an unreadable text; the state is left as it was when a
-// text cannot be read.
+// for a term without a row, JSONException for an unreadable text and a RuntimeException naming the day for
+// a day that does not list every shift of the term once, in the term's order; the state is left as it was
+// when a term cannot be read.
 void LoadCurrentTerm();
 
 // ---- Writing the term back. Each rewrites one whole column of the term's row and then sets the

@@ -9,6 +9,7 @@
 #include "core/model/RosterInternal.h"
 
 #include <QSet>
+#include <vector>
 
 namespace Roster {
 
@@ -21,24 +22,44 @@ VariantArray ParseArrayOfObjects(const Variant& text) {
     return array;
 }
 
-// Every reader finds a day's slot of a shift at the shift's place in the term's shift list and takes a
-// slot's shift from the term, so a day without a slot there, or a slot of no shift of the term, is refused
-// with the term rather than failing later in a paint, a click, the validation or an export.
+// Every reader of a day takes a slot's shift from one of two places: the slot's own Shift_ID (the grid's
+// fill, the validation) or the slot's place in the term's shift list (the slot lookup, the by-shift export).
+// They agree only when each day lists every shift of the term once, in the term's order. The term's set-up
+// writes its shift list and every day from one list, and nothing reorders either afterwards, so a day of any
+// other shape was damaged outside the program: it is refused with the term rather than read two ways.
 void CheckDaySlots(const DailyRosterDictionary& roster, const VariantArray& shifts) {
-    QSet<qint64> termShifts;
-    for (const Variant& shift : shifts)
-        termShifts.insert(shift.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue());
+    std::vector<qint64> termShifts;
+    QSet<qint64> known;
+    for (const Variant& shift : shifts) {
+        const qint64 shiftID = shift.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue();
+        if (known.contains(shiftID))
+            throw InvalidArgumentException(QStringLiteral("The term lists shift %1 twice").arg(shiftID));
+        known.insert(shiftID);
+        termShifts.push_back(shiftID);
+    }
     for (const auto& [day, daySlots] : roster) {
         if (!daySlots.IsArray() || daySlots.ArrayValue().Count() < shifts.Count())
             throw OutOfBoundsException(QStringLiteral("The roster of %1 lacks a slot for a shift of the term")
                                            .arg(day.StringValue()));
+        QSet<qint64> listed;
+        std::size_t place = 0;
         for (const Variant& slot : daySlots.ArrayValue()) {
             const qint64 shiftID = slot.DictionaryValue().Value(QStringLiteral("Shift_ID")).IntegerValue();
-            if (!termShifts.contains(shiftID))
+            if (!known.contains(shiftID))
                 throw KeyNotFoundException(
                     QStringLiteral("The roster of %1 holds shift %2, which is not a shift of the term")
                         .arg(day.StringValue())
                         .arg(shiftID));
+            if (listed.contains(shiftID))
+                throw InvalidArgumentException(QStringLiteral("The roster of %1 holds shift %2 twice")
+                                                   .arg(day.StringValue())
+                                                   .arg(shiftID));
+            listed.insert(shiftID);
+            // Every slot so far was a different shift of the term, so the term has a shift at this place.
+            if (shiftID != termShifts[place++])
+                throw InvalidArgumentException(
+                    QStringLiteral("The roster of %1 lists the term's shifts in another order than the term")
+                        .arg(day.StringValue()));
         }
     }
 }

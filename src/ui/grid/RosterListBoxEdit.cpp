@@ -136,9 +136,7 @@ void RosterListBox::AppendToRosterSnapshots(std::vector<Roster::CellSnapshot> sn
 bool RosterListBox::EditUndoHandler() {
     if (mRosterSnapshots.empty())
         return true;
-    RosterSnapshot step = std::move(mRosterSnapshots.back());
-    mRosterSnapshots.pop_back();
-    emit EditStateChanged();
+    RosterSnapshot& step = mRosterSnapshots.back();
     QList<qint64> ids;
     // Every cell of the step is emptied before any is refilled: a shift that the action moved from one cell
     // to another of the same day is then never recorded for two registrars at once.
@@ -148,6 +146,9 @@ bool RosterListBox::EditUndoHandler() {
         for (Roster::CellSnapshot& snapshot : step.CellSnapshotArray)
             Append(ids, snapshot.Reapply());
     });
+    // Only an undo that was written is used up: after a failed write the user can try it again.
+    mRosterSnapshots.pop_back();
+    emit EditStateChanged();
     emit ShiftsAssigned(ids);
     return true;
 }

@@ -177,57 +177,71 @@ private slots:
         QCOMPARE(StoredParticipants(), participantsBefore);
     }
 
-    // With the rules off a block's rest day can fall on a held shift and show both; whatever later action
-    // changes that cell, its undo brings back the "OFF" and the shift, in the cell and in both texts.
+    // With the rules off a block's rest day can fall on a held shift and show both, and an "OFF" written
+    // into a cell keeps the shift already there; whatever later action changes that cell, its undo brings
+    // back the "OFF" and the shift, OT or not, in the cell and in both texts.
     void undoRestoresOffBesideAShift_data() {
         QTest::addColumn<int>("action");
-        QTest::newRow("leave click") << 0;
-        QTest::newRow("clear click") << 1;
-        QTest::newRow("cut") << 2;
-        QTest::newRow("paste of an empty cell") << 3;
+        QTest::addColumn<bool>("nonOT");
+        for (bool nonOT : {false, true}) {
+            const QByteArray beside = nonOT ? " beside a non-OT shift" : " beside an OT shift";
+            QTest::newRow("leave click" + beside) << 0 << nonOT;
+            QTest::newRow("clear click" + beside) << 1 << nonOT;
+            QTest::newRow("cut" + beside) << 2 << nonOT;
+            QTest::newRow("paste of an empty cell" + beside) << 3 << nonOT;
+        }
     }
     void undoRestoresOffBesideAShift() {
         QFETCH(int, action);
+        QFETCH(bool, nonOT);
+        // Chen's Sunday holds Weekend Call under a night block's rest day; his Monday holds Theatre.
+        const qint64 row = nonOT ? 0 : 6;
+        const qint64 held = nonOT ? Theatre : WeekendCall;
+        const QString shown = nonOT ? QStringLiteral("OFF/TH") : QStringLiteral("OFF/WE");
         std::vector<Holder> holders;
         for (const Holder& h : StoredHolders()) {
             if (h.regID != Chen)
                 holders.push_back(h);
         }
-        holders.push_back({QStringLiteral("2024-02-11"), WeekendCall, Chen});
+        holders.push_back({Module_Global::SQLDate(Day(int(row))), held, Chen});
         LoadSmallTerm(holders);
         Grid g(NightBlock);
         g.grid.SetValidateRules(false);
-        g.Click(2, kChen); // Monday to Friday, rest days Saturday and Sunday
-        QCOMPARE(g.Text(6, kChen), QStringLiteral("OFF/WE"));
+        if (nonOT)
+            g.grid.AppendLeave(row, kChen, QStringLiteral("OFF"));
+        else
+            g.Click(2, kChen); // Monday to Friday, rest days Saturday and Sunday
+        QCOMPARE(g.Text(row, kChen), shown);
         const QString rosterBefore = StoredDailyRoster();
         const QString participantsBefore = StoredParticipants();
-        QVERIFY(participantsBefore.contains(QLatin1String("\"2024-02-11\":\"OFF\"")));
+        QVERIFY(participantsBefore.contains(
+            QStringLiteral("\"%1\":\"OFF\"").arg(Module_Global::SQLDate(Day(int(row))))));
 
         switch (action) {
         case 0:
         case 1:
             g.grid.SetMode(action == 0 ? RosterListBox::Modes::AssignLeave
                                        : RosterListBox::Modes::ClearShifts);
-            g.Click(6, kChen);
+            g.Click(row, kChen);
             break;
         case 2:
-            g.Select(6, kChen, 6, kChen);
+            g.Select(row, kChen, row, kChen);
             QVERIFY(g.grid.EditCutHandler());
             break;
         default:
-            CopyTo(g, QPoint(kChen, 7), QPoint(kChen, 7), QPoint(kChen, 6));
+            CopyTo(g, QPoint(kChen, 7), QPoint(kChen, 7), QPoint(kChen, int(row)));
             QVERIFY(g.grid.EditPasteHandler());
             break;
         }
-        QVERIFY(g.Text(6, kChen) != QStringLiteral("OFF/WE"));
+        QVERIFY(g.Text(row, kChen) != shown);
         QVERIFY(g.grid.EditUndoHandler());
 
-        QCOMPARE(g.Text(6, kChen), QStringLiteral("OFF/WE"));
+        QCOMPARE(g.Text(row, kChen), shown);
         QCOMPARE(StoredDailyRoster(), rosterBefore);
         QCOMPARE(StoredParticipants(), participantsBefore);
         const auto chen = Roster::Reg(QStringLiteral("index"), kChen);
-        QCOMPARE(Roster::CurrentTermDailyRoster()->ShiftAssignment(Day(6), Roster::Shift(WeekendCall)), chen);
-        QCOMPARE(chen->Allocation(Day(6))->ToString(), QStringLiteral("OFF/WE"));
+        QCOMPARE(Roster::CurrentTermDailyRoster()->ShiftAssignment(Day(int(row)), Roster::Shift(held)), chen);
+        QCOMPARE(chen->Allocation(Day(int(row)))->ToString(), shown);
     }
 
     void undoKeepsTenSteps() {

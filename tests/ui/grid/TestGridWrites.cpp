@@ -8,6 +8,7 @@
 #include "core/model/DailyRoster.h"
 
 #include <QCryptographicHash>
+#include <QSignalSpy>
 #include <functional>
 #include <sqlite3.h>
 
@@ -210,6 +211,43 @@ private slots:
         QCOMPARE(cellsAfter, cellsBefore);
         QVERIFY(!Module_Database::Changed());
         QVERIFY(sqlite3_get_autocommit(Module_Database::DB().Handle()));
+    }
+
+    // An undo whose write fails stays on the stack: memory, texts and cells are as before it, and once
+    // the document takes writes again the same undo puts the block back.
+    void aFailedUndoCanBeTriedAgain() {
+        LoadSmallTerm(HoldersWithoutChen());
+        Grid g(NightBlock);
+        const auto memory = [] {
+            return Json::Generate(Roster::CurrentTermRegistrars()) +
+                   Roster::CurrentTermDailyRoster()->ToJSON();
+        };
+        const auto stored = [] { return StoredParticipants() + StoredDailyRoster(); };
+        const QString memoryBeforeClick = memory();
+        const QStringList cellsBeforeClick = g.Column(kChen);
+        g.Click(2, kChen);
+        QCOMPARE(g.Text(2, kChen), QStringLiteral("NB"));
+        QCOMPARE(g.grid.RosterSnapshots().size(), std::size_t(1));
+        const QString storedAfterClick = stored();
+        const QString memoryAfterClick = memory();
+        const QStringList cellsAfterClick = g.Column(kChen);
+        QSignalSpy assigned(&g.grid, &RosterListBox::ShiftsAssigned);
+
+        TermFixtures::FailTermWritesAfter(0);
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, g.grid.EditUndoHandler());
+        QCOMPARE(g.grid.RosterSnapshots().size(), std::size_t(1));
+        QCOMPARE(stored(), storedAfterClick);
+        QCOMPARE(memory(), memoryAfterClick);
+        QCOMPARE(g.Column(kChen), cellsAfterClick);
+        QCOMPARE(assigned.count(), 0);
+
+        Fixtures::Exec({QStringLiteral("DROP TRIGGER TestFailTermWrites")});
+        QVERIFY(g.grid.EditUndoHandler());
+        QVERIFY(g.grid.RosterSnapshots().empty());
+        QCOMPARE(g.Column(kChen), cellsBeforeClick);
+        QCOMPARE(memory(), memoryBeforeClick);
+        QCOMPARE(stored(), memory());
+        QCOMPARE(assigned.count(), 1);
     }
 };
 

@@ -811,6 +811,67 @@ private slots:
         }
     }
 
+    // A day that lists the term's shifts in another order, or one shift twice, would be read two ways (the
+    // grid by each slot's own shift, the slot lookup and the exports by each slot's place): the pick refuses
+    // the term, names the day, and shows, validates and exports nothing of it.
+    void aDayReadTwoWaysIsRefusedAtThePick_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        const QString wednesday =
+            R"("2024-02-07":[{"Shift_ID":1,"AllocatedReg":null},{"Shift_ID":6,"AllocatedReg":12},)";
+        QTest::newRow("first two slots swapped")
+            << "DailyRoster" << wednesday
+            << R"("2024-02-07":[{"Shift_ID":6,"AllocatedReg":12},{"Shift_ID":1,"AllocatedReg":null},)"
+            << "An error occurred. The roster of 2024-02-07 lists the term's shifts in another order than "
+               "the "
+               "term";
+        QTest::newRow("a slot doubled")
+            << "DailyRoster" << wednesday << wednesday + R"({"Shift_ID":6,"AllocatedReg":7},)"
+            << "An error occurred. The roster of 2024-02-07 holds shift 6 twice";
+        QTest::newRow("the last slot doubled")
+            << "DailyRoster"
+            << R"({"Shift_ID":5,"AllocatedReg":12}])"
+            << R"({"Shift_ID":5,"AllocatedReg":12},{"Shift_ID":5,"AllocatedReg":null}])"
+            << "An error occurred. The roster of 2024-02-07 holds shift 5 twice";
+        QTest::newRow("a slot doubled in place of another")
+            << "DailyRoster" << wednesday
+            << R"("2024-02-07":[{"Shift_ID":1,"AllocatedReg":null},{"Shift_ID":1,"AllocatedReg":12},)"
+            << "An error occurred. The roster of 2024-02-07 holds shift 1 twice";
+        QTest::newRow("a shift doubled in the term's list")
+            << "Shifts"
+            << R"({"Shift_ID":6,"Name":"Evening")"
+            << R"({"Shift_ID":1,"Name":"Evening")"
+            << "An error occurred. The term lists shift 1 twice";
+    }
+    void aDayReadTwoWaysIsRefusedAtThePick() {
+        QFETCH(QString, column);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        BuildSmallTermDocument();
+        const QString tidy = StoredText(qPrintable(column), Small::TermID);
+        QVERIFY(tidy.contains(from));
+        const QString damaged = QString(tidy).replace(from, to);
+        Module_Database::DB().ExecuteSQL(
+            QStringLiteral("UPDATE Terms SET %1 = ? WHERE Term_ID = 1").arg(column), {damaged});
+        Module_Database::SetChanged(false);
+        ScriptedDialogsGuard dialogs;
+        WriteCounter writes;
+        cc_Rosters* page = NewPage();
+        page->pum_Term()->setCurrentIndex(0);
+
+        QCOMPARE(dialogs->Texts(), QStringList{message});
+        QCOMPARE(page->CurrentStage(), Stages::NoTerm);
+        QCOMPARE(Roster::CurrentTermID(), -1);
+        QVERIFY(!page->lb_Roster()->isVisible());
+        QVERIFY(!page->btn_Action()->isVisible() && !page->btn_Validate()->isVisible());
+        QCOMPARE(writes.Total(), 0);
+        QVERIFY(!Module_Database::Changed());
+        QCOMPARE(StoredText(qPrintable(column), Small::TermID), damaged);
+    }
+
     void slotAccessorsWorkInMemoryOnly() {
         cc_Rosters* page = PageOnRosteredTerm();
         QCOMPARE(page->ShiftAllocation(QStringLiteral("2024-02-05"), Small::DayWard), Small::Adams);
