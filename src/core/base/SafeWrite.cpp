@@ -18,30 +18,28 @@ bool Fail(QSaveFile& file, QString* error, const QString& reason) {
     return false;
 }
 
+QString SystemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
 // The file's own write answers with the system's reason; the device's buffered write has been seen to
 // report a short write as success and a failed one as "Unknown error".
-bool WriteAll(int handle, const QByteArray& bytes, int& error) {
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(handle, data, std::size_t(left));
+bool WriteAll(int handle, const char* bytes, qint64 size, int& error) {
+    while (size > 0) {
+        const ssize_t written = ::write(handle, bytes, std::size_t(size));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             error = written < 0 ? errno : ENOSPC;
             return false;
         }
-        data += written;
-        left -= written;
+        bytes += written;
+        size -= written;
     }
     return true;
 }
-
-QString SystemErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 bool Commit(QSaveFile& file, QString* error) {
     // write() may only have filled a buffer, and commit() has been seen to answer true after its own
@@ -64,7 +62,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
         return false;
     }
     int reason = 0;
-    if (!WriteAll(file.handle(), bytes, reason))
+    if (!WriteAll(file.handle(), bytes.constData(), bytes.size(), reason))
         return Fail(file, error, SystemErrorText(reason));
     return Commit(file, error);
 }

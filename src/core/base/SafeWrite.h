@@ -16,4 +16,8 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 // before the rename, and drops the new file otherwise.
 bool Commit(QSaveFile& file, QString* error = nullptr);
 
+// Writes every byte to the open file. False, with the system's error number in error, when a write failed;
+// a write that makes no progress counts as a full disk (ENOSPC).
+bool WriteAll(int handle, const char* bytes, qint64 size, int& error);
+
 } // namespace SafeWrite

@@ -3,17 +3,18 @@
 #include "core/base/Alerts.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
+#include "core/base/SafeWrite.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,20 +23,26 @@ namespace Module_Database {
 
 namespace {
 
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // What tells one state of a file from another: a save by anyone moves the modification time or, through a
 // rename, brings a new inode; a copy put in its place has an inode of its own even with the same size and
-// time.
+// time. The status-change time moves with every write and cannot be set back, so it tells even a rewrite
+// whose modification time was restored.
 struct FileStamp {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
+    timespec statusChanged{};
 
     bool operator==(const FileStamp& other) const {
         return exists == other.exists && device == other.device && inode == other.inode &&
-               size == other.size && modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
+               size == other.size && SameTime(modified, other.modified) &&
+               SameTime(statusChanged, other.statusChanged);
     }
 };
 
@@ -44,7 +51,7 @@ FileStamp StampOf(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
-    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
 std::shared_ptr<SQLiteDatabase> gMainDatabase;
@@ -76,6 +83,19 @@ mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// SQLite keeps changes it has not yet put into a database file in a write-ahead log or a rollback journal
+// beside it, and the next open of that name replays them. This program never leaves one behind, so one
+// there was left by another program.
+const char* const kJournalSuffixes[] = {"-wal", "-journal"};
+
+bool HasJournal(const QString& file) {
+    for (const char* suffix : kJournalSuffixes) {
+        if (QFileInfo::exists(file + QLatin1String(suffix)))
+            return true;
+    }
+    return false;
 }
 
 void BindFile(const QString& file, const FileStamp& stamp) {
@@ -129,7 +149,7 @@ bool MainDatabaseFileChangedOnDisk() {
     if (gMainDatabaseFile.isEmpty())
         return false;
     const FileStamp now = StampOf(gMainDatabaseFile);
-    return now.exists && !(now == gMainFileStamp);
+    return now.exists && (!(now == gMainFileStamp) || HasJournal(WriteTarget(gMainDatabaseFile)));
 }
 
 bool Changed() {
@@ -291,35 +311,122 @@ bool OpenMainDatabaseInMemory(const QString& file) {
     return true;
 }
 
+namespace {
+
 QString TemporaryPrefix(const QFileInfo& target) {
     return QStringLiteral(".") + target.fileName() + QStringLiteral(".plenmoor-save-");
-}
-
-// A save that was killed half-way leaves its temporary file (and SQLite's journal of it) beside the
-// document; they are removed before the next save of that document writes.
-void RemoveStaleTemporaries(const QFileInfo& target) {
-    QDir folder = target.absoluteDir();
-    const QStringList stale = folder.entryList({TemporaryPrefix(target) + QStringLiteral("*")},
-                                               QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : stale)
-        folder.remove(name);
 }
 
 [[noreturn]] void ThrowSystemError(int error) {
     throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
 }
 
-// Writes every byte; a short write that makes no progress is a full disk.
-void WriteAll(int fd, const unsigned char* bytes, qint64 size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, static_cast<size_t>(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            ThrowSystemError(written < 0 ? errno : ENOSPC);
-        bytes += written;
-        size -= written;
+bool SameFile(int fd, const QByteArray& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// A save's temporary file, locked (flock) from its creation until it is renamed or removed: another save
+// of the same document tells by the lock that it is being written and leaves it alone.
+class LockedTemporary {
+public:
+    explicit LockedTemporary(const QFileInfo& target) {
+        const QByteArray pattern =
+            QFile::encodeName(target.absolutePath() + QLatin1Char('/') + TemporaryPrefix(target)) + "XXXXXX";
+        // Another save may find the file in the moment before it is locked and remove it as litter; the
+        // name is only trusted once the lock is held on the file that still bears it.
+        for (;;) {
+            QByteArray name = pattern;
+            mFd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (mFd < 0)
+                ThrowSystemError(errno);
+            mPath = name;
+            if (::flock(mFd, LOCK_EX) == 0 && SameFile(mFd, mPath))
+                return;
+            ::close(mFd);
+        }
     }
+    ~LockedTemporary() {
+        if (!mRenamed)
+            ::unlink(mPath.constData());
+        ::close(mFd);
+    }
+    LockedTemporary(const LockedTemporary&) = delete;
+    LockedTemporary& operator=(const LockedTemporary&) = delete;
+
+    int Handle() const { return mFd; }
+    QString Path() const { return QFile::decodeName(mPath); }
+
+    void RenameTo(const QString& file) {
+        if (std::rename(mPath.constData(), QFile::encodeName(file).constData()) != 0)
+            ThrowSystemError(errno);
+        mRenamed = true;
+    }
+
+private:
+    int mFd = -1;
+    QByteArray mPath;
+    bool mRenamed = false;
+};
+
+// A save that was killed half-way leaves its temporary file (and, from older versions, SQLite's journal
+// of it) beside the document; they are removed before the next save of that document writes. A temporary
+// whose lock another save holds is still being written.
+void RemoveStaleTemporaries(const QFileInfo& target) {
+    QDir folder = target.absoluteDir();
+    const QStringList stale = folder.entryList({TemporaryPrefix(target) + QStringLiteral("*")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale) {
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            // A link is no one's temporary; a file this user cannot open is not this user's to remove.
+            if (errno == ELOOP)
+                ::unlink(path.constData());
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+// Holds an existing file that has a journal of another program beside it under SQLite's exclusive lock,
+// after SQLite has put what the journal holds into the file and removed it, so that nothing is replayed
+// over the file that replaces it. Null when there is no journal. DocumentInUseException when another
+// program still has the file open.
+std::shared_ptr<SQLiteDatabase> SettleJournals(const QString& file) {
+    if (!HasJournal(file))
+        return nullptr;
+    std::shared_ptr<SQLiteDatabase> db;
+    try {
+        db = SQLiteDatabase::OpenFile(file, false);
+        // Leaving write-ahead logging needs every other connection gone; the exclusive lock then keeps
+        // others out until the file is replaced.
+        db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const DatabaseException& e) {
+        if (e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED)
+            throw DocumentInUseException(e.Message(), e.ErrorNumber());
+        throw IOException(e.Message(), e.ErrorNumber());
+    }
+    // What is left under the exclusive lock is no one's: SQLite found nothing in it to replay.
+    for (const char* suffix : kJournalSuffixes) {
+        const QByteArray journal = QFile::encodeName(file + QLatin1String(suffix));
+        if (::unlink(journal.constData()) != 0 && errno != ENOENT)
+            ThrowSystemError(errno);
+    }
+    return db;
+}
+
+// The header of a database file that SQLite opens with a rollback journal (bytes 18 and 19, the write and
+// read versions: 1 for a rollback journal, 2 for write-ahead logging). A document opened from a file that
+// another program kept in write-ahead mode still says 2 in memory.
+void MarkRollbackJournal(SQLiteDatabase::Image& image) {
+    if (image.size >= 20)
+        image.bytes.get()[18] = image.bytes.get()[19] = 1;
 }
 
 // The rename lasts only once the folder holding it is on the disk; a file system that cannot sync a
@@ -333,6 +440,8 @@ void SyncFolder(const QString& folder) {
     if (error != 0 && error != EINVAL && error != ENOTSUP)
         ThrowSystemError(error);
 }
+
+} // namespace
 
 void WriteDocumentToFile(const QString& document) {
     SQLiteDatabase& source = DB();
@@ -352,28 +461,27 @@ void WriteDocumentToFile(const QString& document) {
         if (error != 0)
             ThrowSystemError(error);
     }
+    // Held until the rename is done.
+    const std::shared_ptr<SQLiteDatabase> settled = target.exists() ? SettleJournals(file) : nullptr;
     RemoveStaleTemporaries(target);
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
     // the document only once it is whole on the disk.
-    const SQLiteDatabase::Image image = source.Serialize();
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/") + TemporaryPrefix(target) +
-                             QStringLiteral("XXXXXX"));
-    if (!temporary.open())
-        throw IOException(temporary.errorString(), temporary.error());
-    const QString temporaryPath = temporary.fileName();
-    WriteAll(temporary.handle(), image.bytes.get(), image.size);
+    SQLiteDatabase::Image image = source.Serialize();
+    MarkRollbackJournal(image);
+    LockedTemporary temporary(target);
+    int error = 0;
+    if (!SafeWrite::WriteAll(temporary.Handle(), reinterpret_cast<const char*>(image.bytes.get()), image.size,
+                             error))
+        ThrowSystemError(error);
     if (target.exists())
-        QFile::setPermissions(temporaryPath, QFile::permissions(file));
+        QFile::setPermissions(temporary.Path(), QFile::permissions(file));
     else
-        ::fchmod(temporary.handle(), NewFileMode());
-    if (::fsync(temporary.handle()) != 0)
+        ::fchmod(temporary.Handle(), NewFileMode());
+    if (::fsync(temporary.Handle()) != 0)
         ThrowSystemError(errno);
-    temporary.close();
     if (gWriteFault)
         gWriteFault();
-    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(file).constData()) != 0)
-        ThrowSystemError(errno);
-    temporary.setAutoRemove(false);
+    temporary.RenameTo(file);
     if (IsMainDatabaseFile(document))
         gMainFileStamp = StampOf(file);
     gLastDocumentFile = document;
@@ -385,6 +493,11 @@ bool ExportDatabase(const QString& file) {
         return false;
     try {
         WriteDocumentToFile(file);
+    } catch (const DocumentInUseException&) {
+        MsgBox(QStringLiteral("Another program has \"") + QFileInfo(file).fileName() +
+               QStringLiteral("\" open, so it cannot be saved over now. Close it in the other program and "
+                              "save again, or choose File > Save As... to save under another name."));
+        return false;
     } catch (const IOException& e) {
         MsgBox(QStringLiteral("An error occurred. Error: ") + e.Message());
         return false;

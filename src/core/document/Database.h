@@ -1,6 +1,7 @@
 // The open document: one in-memory SQLite database, the file it came from, and its unsaved-changes flag.
 #pragma once
 
+#include "core/base/Exceptions.h"
 #include "core/document/Sqlite.h"
 
 #include <QObject>
@@ -9,6 +10,10 @@
 #include <memory>
 
 namespace Module_Database {
+
+// A save refused because another program has the file open: SQLite would put that program's journal back
+// over the new file at its next open.
+PLENMOOR_EXCEPTION(DocumentInUseException, IOException)
 
 // Raised for whoever shows the document (the main window) and for caches that depend on it.
 class DocumentNotifier : public QObject {
@@ -29,8 +34,9 @@ SQLiteDatabase& DB();
 QString MainDatabaseFile();
 void SetMainDatabaseFile(const QString& file);
 // True when the document's file is there but is no longer the file this program last read or wrote (its
-// size, modification time or inode differ): another program, or another copy of this one, saved over it
-// or put another file in its place. False when the file is gone.
+// size, modification or status-change time or inode differ), or when SQLite's journal of another program
+// lies beside it: another program, or another copy of this one, saved over it, put another file in its
+// place or has changes of its own pending. False when the file is gone.
 bool MainDatabaseFileChangedOnDisk();
 // The document file opened or written last in this run; empty before the first.
 QString LastDocumentFile();
@@ -57,9 +63,12 @@ bool OpenMainDatabaseInMemory(const QString& file);
 
 // Writes the whole open document into the file through a temporary file in the same folder that is then
 // renamed over it, so a failure leaves the old file untouched; a link is followed to the file it names.
-// Throws IOException for file errors.
+// The file says it is kept with a rollback journal. Throws IOException for file errors,
+// DocumentInUseException when another program holds the file open with a journal beside it, and
+// DatabaseException while a transaction is open on the document.
 void WriteDocumentToFile(const QString& file);
-// WriteDocumentToFile that reports a file error as "An error occurred. Error: ..." and answers false.
+// WriteDocumentToFile that reports a file error as "An error occurred. Error: ...", and another program
+// holding the file open in words of its own, and answers false.
 bool ExportDatabase(const QString& file);
 
 // True once a document was completely created or opened in this run.

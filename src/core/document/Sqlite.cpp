@@ -205,6 +205,10 @@ void SQLiteDatabase::Image::Free::operator()(unsigned char* bytes) const {
 }
 
 SQLiteDatabase::Image SQLiteDatabase::Serialize() {
+    // The image would hold rows that the open transaction may still roll back; the online backup refused
+    // such a copy in the same words.
+    if (!sqlite3_get_autocommit(mDb))
+        throw DatabaseException(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
     Image image;
     sqlite3_int64 size = 0;
     image.bytes.reset(sqlite3_serialize(mDb, "main", &size, 0));

@@ -70,7 +70,8 @@ public:
 
     // Copies this whole database over the destination in one pass (SQLite online backup).
     void BackupTo(SQLiteDatabase& destination);
-    // The whole database as the bytes of a database file; DatabaseException when it cannot be made.
+    // The whole database as the bytes of a database file; DatabaseException when it cannot be made, and
+    // "database is locked" while a transaction is open.
     struct Image {
         struct Free {
             void operator()(unsigned char* bytes) const;

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +195,9 @@ private slots:
         QTest::newRow("only its modification time moved") << "touched" << true;
         QTest::newRow("removed: written again as before") << "removed" << false;
         QTest::newRow("saved by this program since") << "own save" << false;
+        QTest::newRow("rewritten in place, same size, time put back") << "same size" << true;
+        QTest::newRow("another program's write-ahead log beside it") << "-wal" << true;
+        QTest::newRow("another program's rollback journal beside it") << "-journal" << true;
     }
     void changeBehindTheProgramIsNoticed() {
         QFETCH(QString, change);
@@ -228,6 +233,17 @@ private slots:
             QVERIFY(QFile::remove(path));
         } else if (change == "own save") {
             Module_Database::WriteDocumentToFile(path);
+        } else if (change == "same size") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+            QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+        } else if (change.startsWith('-')) {
+            QFile journal(path + change);
+            QVERIFY(journal.open(QIODevice::WriteOnly));
         }
         QCOMPARE(Module_Database::MainDatabaseFileChangedOnDisk(), noticed);
     }
@@ -256,6 +272,90 @@ private slots:
         auto file = SQLiteDatabase::OpenFile(path, false);
         QCOMPARE(file->SelectSQL("PRAGMA integrity_check").rows[0][0].StringValue(), QString("ok"));
         QCOMPARE(file->SelectSQL("SELECT length(DailyRoster) FROM Terms").rows[0][0].IntegerValue(), 300000);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+    }
+
+    // The image would hold rows that the transaction may still roll back.
+    void saveInsideATransactionIsRefused_data() {
+        QTest::addColumn<QString>("begin");
+        QTest::newRow("transaction") << "BEGIN";
+        QTest::newRow("savepoint") << "SAVEPOINT open";
+    }
+    void saveInsideATransactionIsRefused() {
+        QFETCH(QString, begin);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveFirstDocument(path));
+        const QByteArray before = Fixtures::FileHash(path);
+        SQLiteDatabase& db = Module_Database::DB();
+        db.ExecuteSQL(begin);
+        db.ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Uncommitted')");
+
+        try {
+            Module_Database::WriteDocumentToFile(path);
+            QFAIL("the save was not refused");
+        } catch (const DatabaseException& e) {
+            QCOMPARE(e.Message(), QString("database is locked"));
+        }
+        QCOMPARE(Fixtures::FileHash(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+        db.ExecuteSQL("ROLLBACK");
+        QVERIFY(Module_Database::ExportDatabase(path));
+    }
+
+    // A save removes the temporary a killed save left, never one that another save is still writing.
+    void onlyTemporariesNoOneWritesAreRemoved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveFirstDocument(path));
+        const QString held = ".Roster.qvdblite.plenmoor-save-held";
+        const QStringList litter = {".Roster.qvdblite.plenmoor-save-killed",
+                                    ".Roster.qvdblite.plenmoor-save-killed-journal"};
+        for (const QString& name : litter + QStringList{held}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half a document");
+        }
+        const int writer = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::flock(writer, LOCK_EX | LOCK_NB), 0);
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({held, "Roster.qvdblite"}));
+        ::close(writer);
+        QVERIFY(Module_Database::ExportDatabase(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+    }
+
+    // A second save of the same document starts while the first one's temporary is whole but not yet
+    // renamed: both succeed.
+    void twoSavesAtOnceBothSucceed() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveFirstDocument(path));
+        bool inner = false;
+        bool innerWritten = false;
+        Module_Database::SetWriteFaultForTesting([&] {
+            if (inner)
+                return;
+            inner = true;
+            innerWritten = Module_Database::ExportDatabase(path);
+        });
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QVERIFY(inner);
+        QVERIFY(innerWritten);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(SQLiteDatabase::OpenFile(path, false)
+                     ->SelectSQL("SELECT count(*) FROM Registrars")
+                     .rows[0][0]
+                     .IntegerValue(),
+                 2);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
     }
 

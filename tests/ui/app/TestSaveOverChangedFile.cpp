@@ -1,5 +1,6 @@
-// Saving a document whose file another program saved over since this one opened it: the question, each of
-// its answers, and the other program's file when the user keeps it.
+// Saving a document whose file another program saved over since this one opened it, or still holds open
+// with SQLite's journal beside it: the question, each of its answers, and the other program's file when
+// the user keeps it.
 #include "Fixtures.h"
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace ShellTest;
@@ -47,6 +49,70 @@ struct OpenedDocument {
                               "saved it.");
     }
 };
+
+// Another program's own SQLite connection to the document, with its locks, kept open until closed.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& file) : mFile(file) {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { Close(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool Run(const char* sql) { return sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool Add(const char* shortName) {
+        return Run(QByteArray("INSERT INTO Registrars (LastName, FirstName, ShortName) VALUES ('T', 'S', '") +
+                   shortName + "')");
+    }
+    void Close() {
+        sqlite3_close(mDb);
+        mDb = nullptr;
+    }
+    // The program is killed: the file and its journal stay as they are on the disk now, with no one
+    // holding them.
+    void Killed() {
+        QMap<QString, QByteArray> left;
+        for (const QString& name : {mFile, mFile + "-wal", mFile + "-journal"}) {
+            QFile file(name);
+            if (file.open(QIODevice::ReadOnly))
+                left[name] = file.readAll();
+        }
+        Run("ROLLBACK");
+        Close();
+        QFile::remove(mFile + "-shm");
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            QFile file(it.key());
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(it.value());
+        }
+    }
+
+private:
+    QString mFile;
+    sqlite3* mDb = nullptr;
+};
+
+// The write and read versions in a database file's header: 1 for a rollback journal, 2 for write-ahead
+// logging.
+QByteArray JournalVersions(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.read(20).mid(18, 2);
+}
+
+QStringList JournalsBeside(const QString& path) {
+    QStringList present;
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(path + suffix))
+            present << suffix;
+    }
+    return present;
+}
+
+const QString kHeldOpen = QStringLiteral(
+    "Another program has \"Roster.qvdblite\" open, so it cannot be saved over now. Close it in "
+    "the other program and save again, or choose File > Save As... to save under another name.");
 
 } // namespace
 
@@ -114,6 +180,26 @@ private slots:
         }
     }
 
+    // Another program rewrites the file in place to the same size and puts its modification time back.
+    void sameSizeRewriteWithItsTimePutBackIsAsked() {
+        OpenedDocument d;
+        const QByteArray native = QFile::encodeName(d.file);
+        struct stat opened {};
+        QCOMPARE(::stat(native.constData(), &opened), 0);
+        SQLiteDatabase::OpenFile(d.file, false)
+            ->ExecuteSQL(QStringLiteral("UPDATE Registrars SET ShortName = 'NEW' WHERE ShortName = 'OLD'"));
+        const timespec times[2] = {opened.st_atim, opened.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+        QCOMPARE(QFileInfo(d.file).size(), qint64(opened.st_size));
+        d.f.dialogs->NextAlert(Dialogs::Cancel);
+
+        QVERIFY(!d.f.window()->DoSave());
+
+        QCOMPARE(d.f.dialogs->Texts(), QStringList{d.question()});
+        QCOMPARE(RegistrarsInFile(d.file), QStringList{QStringLiteral("NEW")});
+        QVERIFY(Module_Database::Changed());
+    }
+
     void noQuestionWhenOnlyThisProgramWroteOrTheFileIsGone() {
         OpenedDocument d;
         QVERIFY(d.f.window()->DoSave());
@@ -122,6 +208,75 @@ private slots:
         QVERIFY(d.f.window()->DoSave());
         QVERIFY(d.f.dialogs->shown().empty());
         QCOMPARE(RegistrarsInFile(d.file), QStringList({QStringLiteral("OLD"), QStringLiteral("MINE")}));
+    }
+
+    // The other program opened the document first (FIRST), this one then opened it, and the other wrote
+    // again (SECOND) and still has it open, or was killed, leaving its journal.
+    void journalOfAnotherProgram_data() {
+        QTest::addColumn<bool>("writeAhead"); // else a rollback journal
+        QTest::addColumn<bool>("killed");     // else still open
+        QTest::newRow("write-ahead log, held open") << true << false;
+        QTest::newRow("rollback journal of a write under way") << false << false;
+        QTest::newRow("write-ahead log of a killed program") << true << true;
+        QTest::newRow("rollback journal of a killed program") << false << true;
+    }
+
+    void journalOfAnotherProgram() {
+        QFETCH(bool, writeAhead);
+        QFETCH(bool, killed);
+        const QStringList theirs = {QStringLiteral("OLD"), QStringLiteral("FIRST"), QStringLiteral("SECOND")};
+        const QStringList mine = {QStringLiteral("OLD"), QStringLiteral("FIRST"), QStringLiteral("MINE")};
+        Fixture f;
+        const QString file = f.path(QStringLiteral("Roster.qvdblite"));
+        MakeDocumentFile(file, QStringLiteral("OLD"));
+        auto other = std::make_unique<OtherProgram>(file);
+        QVERIFY(other->Run(writeAhead ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE"));
+        QVERIFY(other->Add("FIRST"));
+        f.Start({file});
+        QCOMPARE(OpenRegistrars(), QStringList({QStringLiteral("OLD"), QStringLiteral("FIRST")}));
+        QVERIFY(other->Run(writeAhead ? "BEGIN" : "BEGIN IMMEDIATE"));
+        QVERIFY(other->Add("SECOND"));
+        if (writeAhead)
+            QVERIFY(other->Run("COMMIT"));
+        if (killed)
+            other->Killed();
+        QCOMPARE(JournalsBeside(file), QStringList(writeAhead ? "-wal" : "-journal"));
+        Module_Database::DB().ExecuteSQL(QStringLiteral(
+            "INSERT INTO Registrars (LastName, FirstName, ShortName) VALUES ('M', 'E', 'MINE')"));
+        Module_Database::SetChanged(true);
+
+        f.dialogs->NextAlert(Dialogs::Alternate); // "Save Over It"
+        const bool saved = f.window()->DoSave();
+
+        const QString question =
+            QStringLiteral("\"Roster.qvdblite\" was changed outside this window since you opened or last "
+                           "saved it.");
+        // A program that still holds the document would put its journal back over the new file.
+        QCOMPARE(f.dialogs->Texts(), killed ? QStringList{question} : QStringList({question, kHeldOpen}));
+        QCOMPARE(saved, killed);
+        QCOMPARE(Module_Database::Changed(), !killed);
+        QCOMPARE(Module_Database::MainDatabaseFile(), file);
+        if (!killed) {
+            // Save As still writes this document under another name.
+            f.dialogs->Clear();
+            f.dialogs->NextAlert(Dialogs::Action);
+            f.dialogs->NextFile(f.path(QStringLiteral("Mine")));
+            QVERIFY(f.window()->DoSave());
+            QCOMPARE(RegistrarsInFile(f.path(QStringLiteral("Mine.qvdblite"))), mine);
+            QCOMPARE(JournalVersions(f.path(QStringLiteral("Mine.qvdblite"))), QByteArray("\x01\x01"));
+            if (!writeAhead)
+                QVERIFY(other->Run("COMMIT"));
+            other->Close();
+        }
+        f.app.reset();
+        Module_Database::ResetForTesting();
+
+        // Read by a fresh connection once both programs are gone: the other program's write is whole where
+        // it kept the document, and this program's save is what the file holds where it wrote.
+        QCOMPARE(RegistrarsInFile(file), killed ? mine : theirs);
+        QCOMPARE(JournalsBeside(file), QStringList());
+        if (killed)
+            QCOMPARE(JournalVersions(file), QByteArray("\x01\x01"));
     }
 
     void quitPromptAsksTooAndCancelKeepsTheWindowOpen() {
