@@ -38,6 +38,13 @@ QByteArray Contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A file already at the path, as an earlier export or another program left it.
+void PutOldFile(const QString& path, const QByteArray& bytes) {
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QCOMPARE(old.write(bytes), bytes.size());
+}
+
 QString Tool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -105,10 +112,7 @@ private slots:
     void csvByRegistrarReplacesTheChosenFileAndOpensIt() {
         PageOnRosteredTerm();
         const QString path = mFolder->filePath("roster.csv");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100000, 'x'));
-        old.close();
+        PutOldFile(path, QByteArray(100000, 'x'));
         ScriptedDialogsGuard dialogs;
         dialogs->NextFile(path);
         dialogs->NextAlert(Dialogs::Action);
@@ -305,10 +309,7 @@ private slots:
         QFETCH(QString, message);
         PageOnRosteredTerm();
         const QString path = mFolder->filePath("roster.out");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100000, 'x'));
-        old.close();
+        PutOldFile(path, QByteArray(100000, 'x'));
         const QByteArray before = QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha256);
         ScriptedDialogsGuard dialogs;
         dialogs->NextFile(path);
@@ -343,10 +344,7 @@ private slots:
         QFETCH(QByteArray, newStart);
         PageOnRosteredTerm();
         const QString path = mFolder->filePath("Roster export.out");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the export made yesterday\r\n");
-        old.close();
+        PutOldFile(path, "the export made yesterday\r\n");
         const QByteArray before = QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha1);
         ScriptedDialogsGuard dialogs;
         dialogs->NextFile(path);
