@@ -322,7 +322,10 @@ private slots:
         TwoShifts();
         Fixtures::Exec(
             {"INSERT INTO ShiftRules (Type, Rule) VALUES ('AllowTogether', '{\"Shift1\":9,\"Shift2\":4}'), "
-             "('MinSumLevel', '{\"Shift1\":9,\"Shift2\":9,\"MinSumLevel\":3}')"});
+             "('MinSumLevel', '{\"Shift1\":9,\"Shift2\":9,\"MinSumLevel\":3}'), "
+             "('EquivalentShifts', '{\"Shift1\":4,\"Shift2\":9,\"Shift3\":null}')"});
+        const Roster::Shift nightFloat(9);
+        QCOMPARE(nightFloat.EquivalentShiftGroup(), QStringLiteral("Group3"));
         auto page = Show<cc_Shifts>();
         EditableListBox* list = List(page.get());
         ScriptedDialogsGuard dialogs;
@@ -347,6 +350,8 @@ private slots:
         QVERIFY(Module_Database::Changed());
         QCOMPARE(Stored("SELECT group_concat(Rule, ';') FROM ShiftRules"),
                  Variant("{\"Shift1\":9,\"Shift2\":9,\"MinSumLevel\":3}"));
+        // The roster's checks no longer apply the deleted rules, though the page is still open.
+        QCOMPARE(nightFloat.EquivalentShiftGroup(), QStringLiteral("Single9"));
     }
 
     void closingLetTheNextReaderSeeTheEdits() {
