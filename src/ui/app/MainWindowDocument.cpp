@@ -2,6 +2,7 @@
 // document goes.
 #include "ui/app/MainWindow.h"
 
+#include "core/base/ConfirmReplace.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
 #include "core/base/Global.h"
@@ -29,21 +30,6 @@ int AskToSave(const QString& message, QObject* parent) {
     question.alternateCaption = QStringLiteral("&Don't Save");
     question.parent = parent;
     return Dialogs::Instance().Alert(question);
-}
-
-bool ConfirmReplace(const QString& path, QObject* parent) {
-    const QFileInfo target(path);
-    Dialogs::AlertRequest question;
-    question.icon = Dialogs::Icon::Caution;
-    question.message = QLatin1Char('"') + target.fileName() +
-                       QStringLiteral("\" already exists. Do you want to replace it?");
-    question.explanation = QStringLiteral("A file with the same name already exists in \"") +
-                           QDir::toNativeSeparators(target.absolutePath()) +
-                           QStringLiteral("\". Replacing it will overwrite its current contents.");
-    question.actionCaption = QStringLiteral("Replace");
-    question.cancelCaption = QStringLiteral("Cancel");
-    question.parent = parent;
-    return Dialogs::Instance().Alert(question) == Dialogs::Action;
 }
 
 // Asked before a save would write over what another program (or another copy of this one) saved into the
@@ -126,7 +112,7 @@ bool MainWindow::DoSaveAs(bool setMainFile) {
         return false;
     }
     // The file dialog leaves replacing to us: ask once the final name is known.
-    if (target.exists() && !ConfirmReplace(chosen, this))
+    if (!ConfirmReplace(chosen, this))
         return false;
 
     const bool written = Module_Database::ExportDatabase(chosen);

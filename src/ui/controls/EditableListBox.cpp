@@ -3,9 +3,11 @@
 
 #include "core/base/Exceptions.h"
 #include "ui/controls/EditableListBoxDelegate.h"
+#include "ui/controls/GlobalWidgets.h"
 #include "ui/controls/SilentFlagGuard.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -249,6 +251,8 @@ void EditableListBox::EditCell(int row, int column) {
         throw OutOfBoundsException(QStringLiteral("Cell %1, %2 does not exist").arg(row).arg(column));
     selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
     edit(at);
+    if (auto* field = qobject_cast<QLineEdit*>(indexWidget(at)))
+        Module_Global::FocusForTyping(field);
 }
 
 int EditableListBox::RowFromXY(int, int y) const {

@@ -2,6 +2,7 @@
 
 #include "core/base/Exceptions.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace Module_Global {
@@ -24,6 +25,11 @@ int ControlSetCount(const QWidget* control) {
             ++count;
     }
     return count == 0 ? 1 : count;
+}
+
+void FocusForTyping(QLineEdit* field) {
+    field->setFocus();
+    field->selectAll();
 }
 
 } // namespace Module_Global

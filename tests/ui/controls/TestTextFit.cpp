@@ -100,6 +100,30 @@ private slots:
         }
     }
 
+    // A text that fits in the condensed face of the label's font at full size gets that face at full size:
+    // the letters keep their height, where a smaller size of the normal face would shrink them.
+    void labelNarrowsBeforeItShrinks() {
+        const QString title = QStringLiteral("2027 Term 1 (1 Feb 2027 - 2 May 2027)");
+        for (const QFont& font : {Fonts::System(), Fonts::Bold(Fonts::System())}) {
+            QFont condensed = font;
+            condensed.setStretch(QFont::SemiCondensed);
+            const QFontInfo face(condensed);
+            if (!face.styleName().contains(QStringLiteral("Condensed")) ||
+                face.family() != QFontInfo(font).family())
+                QSKIP(qPrintable("no condensed face of " + QFontInfo(font).family() + " is installed"));
+            const int width = Advance(condensed, title);
+            QVERIFY(width < Advance(font, title));
+            FittedLabel label(title);
+            label.setFont(font);
+            label.resize(width, 20);
+            QCOMPARE(label.ShownText(), title);
+            QCOMPARE(label.ShownFont().stretch(), int(QFont::SemiCondensed));
+            QCOMPARE(QFontInfo(label.ShownFont()).styleName(), face.styleName());
+            QCOMPARE(QFontInfo(label.ShownFont()).pixelSize(), QFontInfo(font).pixelSize());
+            QCOMPARE(label.ShownFont().bold(), font.bold());
+        }
+    }
+
     // What is painted is the fitted text, right-aligned like the label, and the tooltip shows it whole.
     void labelPaintsTheFittedTextAndTellsTheWholeOne() {
         QWidget window;

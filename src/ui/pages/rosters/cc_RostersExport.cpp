@@ -4,6 +4,7 @@
 // application.
 #include "ui/pages/rosters/cc_Rosters.h"
 
+#include "core/base/ConfirmReplace.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
 #include "core/document/FileTypes.h"
@@ -24,14 +25,18 @@
 
 namespace {
 
-// Shows the save dialog; an empty text when the user cancelled.
+// Shows the save dialog, then asks before a file there is replaced: the file dialog leaves that to us, and
+// the chosen name is the one written. An empty text when the user cancelled either.
 QString AskForFile(QWidget* page, const FileType& type, const QString& suggestedName) {
     Dialogs::FileRequest request;
     request.suggestedName = suggestedName;
     request.initialFolder = FileDialogFolder::StartFolder();
     request.filters = {type.DialogFilter()};
     request.parent = page->window();
-    return Dialogs::Instance().SaveFile(request);
+    const QString path = Dialogs::Instance().SaveFile(request);
+    if (path.isEmpty() || !ConfirmReplace(path, request.parent))
+        return {};
+    return path;
 }
 
 // Writes the file and opens it; an I/O failure is told to the user after the

@@ -9,6 +9,7 @@
 #include "core/model/ReferenceData.h"
 #include "core/model/ShiftRuleText.h"
 #include "ui/controls/EditableListBox.h"
+#include "ui/controls/GlobalWidgets.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/controls/ProgramTextField.h"
 
@@ -169,7 +170,7 @@ void cc_Shifts::AddNew() {
     RefreshListbox();
     // The list runs in key order and a new shift takes the highest key.
     lb_List()->SetListIndex(lb_List()->LastRowIndex());
-    tf_Name()->setFocus();
+    Module_Global::FocusForTyping(tf_Name());
     Module_Database::SetChanged(true);
 }
 

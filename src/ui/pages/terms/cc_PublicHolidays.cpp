@@ -7,6 +7,7 @@
 #include "core/model/ReferenceData.h"
 #include "ui/controls/Anchors.h"
 #include "ui/controls/EditableListBox.h"
+#include "ui/controls/GlobalWidgets.h"
 #include "ui/controls/PageHost.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/controls/ProgramTextField.h"
@@ -168,7 +169,7 @@ void cc_PublicHolidays::AddNew() {
             break;
         }
     }
-    mName->setFocus();
+    Module_Global::FocusForTyping(mName);
 }
 
 void cc_PublicHolidays::lb_List_ChangeTriggered() {

@@ -38,6 +38,13 @@ QByteArray Contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A file already at the path, as an earlier export or another program left it.
+void PutOldFile(const QString& path, const QByteArray& bytes) {
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QCOMPARE(old.write(bytes), bytes.size());
+}
+
 QString Tool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -105,16 +112,14 @@ private slots:
     void csvByRegistrarReplacesTheChosenFileAndOpensIt() {
         PageOnRosteredTerm();
         const QString path = mFolder->filePath("roster.csv");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100000, 'x'));
-        old.close();
+        PutOldFile(path, QByteArray(100000, 'x'));
         ScriptedDialogsGuard dialogs;
         dialogs->NextFile(path);
+        dialogs->NextAlert(Dialogs::Action);
         WriteCounter writes;
         Choose("By Registrar (csv)");
 
-        QCOMPARE(dialogs->shown().size(), size_t(1));
+        QCOMPARE(dialogs->shown().size(), size_t(2));
         QCOMPARE(dialogs->shown()[0].kind, QString("save"));
         QCOMPARE(dialogs->shown()[0].file.suggestedName, QString("Roster 2024 Term 1 - by reg.csv"));
         QCOMPARE(dialogs->shown()[0].file.filters, QStringList{FileTypes1::CSV().DialogFilter()});
@@ -304,21 +309,69 @@ private slots:
         QFETCH(QString, message);
         PageOnRosteredTerm();
         const QString path = mFolder->filePath("roster.out");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100000, 'x'));
-        old.close();
+        PutOldFile(path, QByteArray(100000, 'x'));
         const QByteArray before = QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha256);
         ScriptedDialogsGuard dialogs;
         dialogs->NextFile(path);
+        dialogs->NextAlert(Dialogs::Action);
         {
             FileSizeLimit limit(200); // part of the new file is written, then the disk is full
             Choose(item);
         }
-        QCOMPARE(dialogs->Texts(), QStringList{message});
+        QCOMPARE(dialogs->Texts(),
+                 (QStringList{"\"roster.out\" already exists. Do you want to replace it?", message}));
         QCOMPARE(QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha256), before);
         QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"roster.out"});
         QVERIFY(mOpened.isEmpty());
+    }
+
+    // Every export asks Save As's question before it replaces a file: Cancel leaves the old file's bytes
+    // and writes nothing else, Replace writes the new export.
+    void replacingAFileAsksFirst_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("newStart");
+        for (const auto& [item, start] : {std::pair{"By Registrar (csv)", "\"Date\",\"Adams, Alice\""},
+                                          std::pair{"By Shift (csv)", "\"Date\",\"Day Ward\""},
+                                          std::pair{"By Registrar (pdf)", "%PDF-"}}) {
+            QTest::addRow("%s cancelled", item) << item << int(Dialogs::Cancel) << QByteArray();
+            QTest::addRow("%s replaced", item) << item << int(Dialogs::Action) << QByteArray(start);
+        }
+    }
+    void replacingAFileAsksFirst() {
+        QFETCH(QString, item);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, newStart);
+        PageOnRosteredTerm();
+        const QString path = mFolder->filePath("Roster export.out");
+        PutOldFile(path, "the export made yesterday\r\n");
+        const QByteArray before = QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha1);
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextFile(path);
+        dialogs->NextAlert(answer);
+        Choose(item);
+
+        QCOMPARE(dialogs->shown().size(), size_t(2));
+        QCOMPARE(dialogs->shown()[0].kind, QString("save"));
+        const ScriptedDialogs::Shown& question = dialogs->shown()[1];
+        QCOMPARE(question.kind, QString("alert"));
+        QCOMPARE(question.icon, Dialogs::Icon::Caution);
+        QCOMPARE(question.message,
+                 QString("\"Roster export.out\" already exists. Do you want to replace it?"));
+        QCOMPARE(question.explanation, "A file with the same name already exists in \"" +
+                                           QDir::toNativeSeparators(mFolder->path()) +
+                                           "\". Replacing it will overwrite its current contents.");
+        QCOMPARE(question.buttons, (QStringList{"Replace", "Cancel"}));
+        QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Roster export.out"});
+        if (newStart.isEmpty()) {
+            QCOMPARE(QCryptographicHash::hash(Contents(path), QCryptographicHash::Sha1), before);
+            QVERIFY(mOpened.isEmpty());
+        } else {
+            QVERIFY2(Contents(path).startsWith(newStart), Contents(path).left(40).constData());
+            QCOMPARE(mOpened, QStringList{path});
+        }
+        QVERIFY(!Module_Database::Changed());
     }
 
     void itemTextsIgnoreCase() {

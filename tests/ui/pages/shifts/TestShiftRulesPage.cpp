@@ -276,6 +276,32 @@ private slots:
         QVERIFY(!clinic.AllowTogether(ward));
     }
 
+    // The roster's checks already hold the rules when one is edited: the saved edit applies at once, while
+    // the page is still open, and the old rule no longer does.
+    void anEditedRuleAppliesAtOnce() {
+        ShiftsOfEveryType();
+        Rules({"(4, 'MinSumLevel', '{\"Shift1\":3,\"Shift2\":7,\"MinSumLevel\":4}')",
+               "(6, 'AllowTogether', '{\"Shift1\":5,\"Shift2\":3}')"});
+        const Roster::Shift day(3), late(7), clinic(5), ward(9);
+        QCOMPARE(day.MinSumLevel(late), qint64(4));
+        QVERIFY(clinic.AllowTogether(day));
+        QVERIFY(!clinic.AllowTogether(ward));
+        auto page = Show<cc_ShiftRules>();
+        QCOMPARE(page->SelectedID(), 4);
+        Choose(page->pum_MinSumLevel(), QStringLiteral("6"));
+        QTest::mouseClick(page->btn_Save(), Qt::LeftButton);
+        QCOMPARE(day.MinSumLevel(late), qint64(6));
+
+        Choose(page->pum_Type(), QStringLiteral("Allow Together"));
+        ClickCell(List(page.get()), 0, 1);
+        Choose(page->pum_Shift2(), QStringLiteral("Ward"));
+        QTest::mouseClick(page->btn_Save(), Qt::LeftButton);
+        QCOMPARE(Stored("SELECT Rule FROM ShiftRules WHERE Rule_ID = 6"),
+                 Variant("{\"Shift1\":5,\"Shift2\":9}"));
+        QVERIFY(clinic.AllowTogether(ward));
+        QVERIFY(!clinic.AllowTogether(day));
+    }
+
     void pageFollowsTheWindowWhereTheAnchorsSay() {
         Fixtures::NewDocument();
         auto page = Show<cc_ShiftRules>();

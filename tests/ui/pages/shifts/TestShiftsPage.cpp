@@ -4,6 +4,7 @@
 
 #include "ScriptedDialogs.h"
 #include "ShiftsPageSupport.h"
+#include "TypeKeys.h"
 #include "core/model/ReferenceData.h"
 #include "ui/controls/ProgramTextField.h"
 #include "ui/pages/PageRegistry.h"
@@ -93,6 +94,20 @@ private slots:
         QCOMPARE(Stored("SELECT Name || '|' || Type || '|' || Duration || '|' || Participants || '|' || "
                         "ifnull(ShortName, 'null') FROM Shifts"),
                  Variant("New Shift|496|1|0|null"));
+    }
+
+    // The new shift's default name is selected as its editing begins: what the user types is its name.
+    void typingNamesTheNewShift() {
+        TwoShifts();
+        auto page = Show<cc_Shifts>();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QTest::mouseClick(page->btn_New(), Qt::LeftButton);
+        TypeIntoWindow(page.get(), QStringLiteral("Day Block"));
+        QCOMPARE(Stored("SELECT Name FROM Shifts WHERE Shift_ID = 10"), Variant("Day Block"));
+        QCOMPARE(List(page.get())->CellText(2, 1), QStringLiteral("Day Block"));
+        QCOMPARE(Stored("SELECT group_concat(Name, '|') FROM Shifts WHERE Shift_ID < 10"),
+                 Variant("Early|Night Float"));
     }
 
     void newShiftComesLastAfterDeletedKeys() {
@@ -307,7 +322,10 @@ private slots:
         TwoShifts();
         Fixtures::Exec(
             {"INSERT INTO ShiftRules (Type, Rule) VALUES ('AllowTogether', '{\"Shift1\":9,\"Shift2\":4}'), "
-             "('MinSumLevel', '{\"Shift1\":9,\"Shift2\":9,\"MinSumLevel\":3}')"});
+             "('MinSumLevel', '{\"Shift1\":9,\"Shift2\":9,\"MinSumLevel\":3}'), "
+             "('EquivalentShifts', '{\"Shift1\":4,\"Shift2\":9,\"Shift3\":null}')"});
+        const Roster::Shift nightFloat(9);
+        QCOMPARE(nightFloat.EquivalentShiftGroup(), QStringLiteral("Group3"));
         auto page = Show<cc_Shifts>();
         EditableListBox* list = List(page.get());
         ScriptedDialogsGuard dialogs;
@@ -332,6 +350,8 @@ private slots:
         QVERIFY(Module_Database::Changed());
         QCOMPARE(Stored("SELECT group_concat(Rule, ';') FROM ShiftRules"),
                  Variant("{\"Shift1\":9,\"Shift2\":9,\"MinSumLevel\":3}"));
+        // The roster's checks no longer apply the deleted rules, though the page is still open.
+        QCOMPARE(nightFloat.EquivalentShiftGroup(), QStringLiteral("Single9"));
     }
 
     void closingLetTheNextReaderSeeTheEdits() {

@@ -4,6 +4,7 @@
 #include "PageTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
+#include "TypeKeys.h"
 
 #include "core/base/Global.h"
 #include "core/holidays/PublicHolidayLookup.h"
@@ -209,6 +210,19 @@ private slots:
         QCOMPARE(list->ListIndex(), -1);
         QCOMPARE(shown.page.lbl_TitleSingle()->text(), QString("No Selection"));
         QVERIFY(Module_Database::Changed());
+    }
+
+    // The new holiday's default name is selected as its editing begins: what the user types is its name.
+    void typingNamesTheNewHoliday() {
+        Document doc(QDate(2026, 5, 1), kYearRows);
+        Page shown;
+        shown.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shown.page));
+        QTest::mouseClick(shown.page.btn_New(), Qt::LeftButton);
+        TypeIntoWindow(&shown.page, QStringLiteral("Good Friday"));
+        QCOMPARE(PageTest::Rows(kHolidays).last(), QString("9|NULL|Good Friday"));
+        QCOMPARE(shown.page.lb_List()->CellText(shown.page.lb_List()->ListIndex(), 1),
+                 QString("Good Friday"));
     }
 
     void closingDropsTheModelsHolidayCache() {
