@@ -178,17 +178,21 @@ void HTTPSSocket::StartAsync(const QString& method, const QString& url, const QS
         ReplyBound bound;
         QByteArray bytes;
         std::unique_ptr<QFile> file;
+        // Why the file could not be written; the request then ends as an Error, not as a received file.
+        QString fileError;
     };
     auto body = std::make_shared<Body>();
     if (!filePath.isEmpty()) {
         body->file = std::make_unique<QFile>(filePath);
-        if (!body->file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!body->file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            body->fileError = body->file->errorString();
             body->file.reset();
+        }
     }
     // As the blocking forms: the limit holds a body read into memory, not one written into a file.
     body->bound.Start(reply, filePath.isEmpty() ? MaxBytes : 0, 0, {});
     // False once the body has passed the limit; the request has then ended as an Error.
-    const auto take = [this, reply, body, toFile = !filePath.isEmpty()] {
+    const auto take = [this, reply, body, filePath, toFile = !filePath.isEmpty()] {
         const QByteArray data = body->bound.Take();
         if (body->bound.TooLarge()) {
             reply->disconnect(this);
@@ -199,9 +203,11 @@ void HTTPSSocket::StartAsync(const QString& method, const QString& url, const QS
             emit Error(std::make_shared<NetworkException>(mErrorMessage, HTTPSocketAsync::kTooLargeError));
             return false;
         }
-        if (body->file)
-            body->file->write(data);
-        else if (!toFile)
+        if (body->file && body->file->write(data) != data.size()) {
+            body->fileError = body->file->errorString();
+            body->file.reset();
+            QFile::remove(filePath);
+        } else if (!toFile)
             body->bytes += data;
         return true;
     };
@@ -223,8 +229,13 @@ void HTTPSSocket::StartAsync(const QString& method, const QString& url, const QS
                 if (headersOnly) {
                     emit HeadersReceived(requested, mStatus, reply->rawHeaderPairs());
                 } else if (!filePath.isEmpty()) {
-                    if (body->file)
-                        body->file->close();
+                    if (!body->fileError.isEmpty()) {
+                        mErrorMessage = QStringLiteral("Could not write ") + filePath + QStringLiteral(": ") +
+                                        body->fileError;
+                        emit Error(std::make_shared<NetworkException>(mErrorMessage, 0));
+                        return;
+                    }
+                    body->file->close();
                     emit FileReceived(requested, mStatus, filePath);
                 } else {
                     emit PageReceived(requested, mStatus, body->bytes);

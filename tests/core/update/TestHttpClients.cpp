@@ -255,14 +255,21 @@ private slots:
             QCOMPARE(socket.HTTPStatusCode(), 0);
             return;
         }
-        QCOMPARE(errors.count(), 0);
         QCOMPARE(socket.HTTPStatusCode(), 200);
+        if (intoFile && fileName.contains('/')) {
+            // A file that could not be written is a failed request, never a received file.
+            QCOMPARE(files.count(), 0);
+            QCOMPARE(errors.count(), 1);
+            const auto error = errors.front().at(0).value<std::shared_ptr<Vesk::NetworkException>>();
+            QVERIFY2(error->Message().startsWith(QStringLiteral("Could not write ") + path + ": "),
+                     qPrintable(error->Message()));
+            QCOMPARE(socket.LastErrorMessage(), error->Message());
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QCOMPARE(errors.count(), 0);
         if (intoFile) {
             QCOMPARE(files.count(), 1);
-            if (fileName.contains('/')) {
-                QVERIFY(!QFile::exists(path));
-                return;
-            }
             QCOMPARE(files.front().at(2).toString(), path);
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
