@@ -172,38 +172,75 @@ void HTTPSSocket::StartAsync(const QString& method, const QString& url, const QS
                              bool headersOnly) {
     QNetworkReply* reply = Start(method, url, headersOnly);
     const QString requested = url;
-    auto file = std::make_shared<std::unique_ptr<QFile>>();
+    // The body is taken as it arrives: the network layer reads no further ahead than the bound allows, so a
+    // body left until the end would never end.
+    struct Body {
+        ReplyBound bound;
+        QByteArray bytes;
+        std::unique_ptr<QFile> file;
+        // Why the file could not be written; the request then ends as an Error, not as a received file.
+        QString fileError;
+    };
+    auto body = std::make_shared<Body>();
     if (!filePath.isEmpty()) {
-        *file = std::make_unique<QFile>(filePath);
-        if (!(*file)->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file->reset();
-        else
-            connect(reply, &QNetworkReply::readyRead, this,
-                    [file, reply] { (*file)->write(reply->readAll()); });
+        body->file = std::make_unique<QFile>(filePath);
+        if (!body->file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            body->fileError = body->file->errorString();
+            body->file.reset();
+        }
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, requested, filePath, file, headersOnly] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        mStatus = status.toInt();
-        if (!status.isValid()) {
-            mErrorMessage = reply->errorString();
-            if (reply->error() != QNetworkReply::OperationCanceledError)
-                emit Error(
-                    std::make_shared<NetworkException>(mErrorMessage, static_cast<int>(reply->error())));
-            return;
+    // As the blocking forms: the limit holds a body read into memory, not one written into a file.
+    body->bound.Start(reply, filePath.isEmpty() ? MaxBytes : 0, 0, {});
+    // False once the body has passed the limit; the request has then ended as an Error.
+    const auto take = [this, reply, body, filePath, toFile = !filePath.isEmpty()] {
+        const QByteArray data = body->bound.Take();
+        if (body->bound.TooLarge()) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+            mStatus = 0;
+            mErrorMessage = body->bound.TooLargeMessage();
+            emit Error(std::make_shared<NetworkException>(mErrorMessage, HTTPSocketAsync::kTooLargeError));
+            return false;
         }
-        if (headersOnly) {
-            emit HeadersReceived(requested, mStatus, reply->rawHeaderPairs());
-        } else if (!filePath.isEmpty()) {
-            if (*file) {
-                (*file)->write(reply->readAll());
-                (*file)->close();
-            }
-            emit FileReceived(requested, mStatus, filePath);
-        } else {
-            emit PageReceived(requested, mStatus, reply->readAll());
-        }
-    });
+        if (body->file && body->file->write(data) != data.size()) {
+            body->fileError = body->file->errorString();
+            body->file.reset();
+            QFile::remove(filePath);
+        } else if (!toFile)
+            body->bytes += data;
+        return true;
+    };
+    connect(reply, &QNetworkReply::readyRead, this, take);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, requested, filePath, body, headersOnly, take] {
+                reply->deleteLater();
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                mStatus = status.toInt();
+                if (!status.isValid()) {
+                    mErrorMessage = reply->errorString();
+                    if (reply->error() != QNetworkReply::OperationCanceledError)
+                        emit Error(std::make_shared<NetworkException>(mErrorMessage,
+                                                                      static_cast<int>(reply->error())));
+                    return;
+                }
+                if (!take())
+                    return;
+                if (headersOnly) {
+                    emit HeadersReceived(requested, mStatus, reply->rawHeaderPairs());
+                } else if (!filePath.isEmpty()) {
+                    if (!body->fileError.isEmpty()) {
+                        mErrorMessage = QStringLiteral("Could not write ") + filePath + QStringLiteral(": ") +
+                                        body->fileError;
+                        emit Error(std::make_shared<NetworkException>(mErrorMessage, 0));
+                        return;
+                    }
+                    body->file->close();
+                    emit FileReceived(requested, mStatus, filePath);
+                } else {
+                    emit PageReceived(requested, mStatus, body->bytes);
+                }
+            });
 }
 
 void HTTPSSocket::Get(const QString& url) {

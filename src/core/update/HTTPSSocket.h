@@ -26,8 +26,8 @@ public:
     ~HTTPSSocket() override;
 
     bool ForceSecure = false;
-    // The largest body a blocking request reads into memory; 0 sets no limit. Past it the request ends
-    // without an answer, at once.
+    // The largest body a request reads into memory; 0 sets no limit. Past it the request ends without an
+    // answer, at once; one started without a time-out ends with Error.
     qint64 MaxBytes = 0;
     // Taken from the address by every request; emptied when it carries none.
     QString Username;

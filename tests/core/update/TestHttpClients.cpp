@@ -191,6 +191,96 @@ private slots:
         QCOMPARE(request.headers.value("pragma"), QByteArray("no-cache"));
     }
 
+    // The network layer reads only so far ahead of the reader, so a body larger than that completes only
+    // when it is read as it arrives.
+    void eventDrivenRequestsReadALargeBody_data() {
+        QTest::addColumn<bool>("viaSendRequest");
+        // Empty: the body comes into memory.
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<qint64>("size");
+        const qint64 large = 3 * 1024 * 1024;
+        for (const bool viaSendRequest : {false, true}) {
+            const QByteArray form = viaSendRequest ? "SendRequest" : "Get";
+            QTest::newRow(form + " no limit") << viaSendRequest << QString() << qint64(0) << large;
+            QTest::newRow(form + " at the limit") << viaSendRequest << QString() << large << large;
+            QTest::newRow(form + " a byte over the limit")
+                << viaSendRequest << QString() << large - 1 << large;
+            QTest::newRow(form + " into a file") << viaSendRequest << "large.bin" << qint64(0) << large;
+            QTest::newRow(form + " into a file that cannot be made")
+                << viaSendRequest << "missing/large.bin" << qint64(0) << large;
+        }
+    }
+
+    void eventDrivenRequestsReadALargeBody() {
+        QFETCH(bool, viaSendRequest);
+        QFETCH(QString, fileName);
+        const bool intoFile = !fileName.isEmpty();
+        QFETCH(qint64, limit);
+        QFETCH(qint64, size);
+        QByteArray body(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            body[i] = char(i % 251);
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        server.SetReply("/large", 200, body, "application/octet-stream");
+        const QString url = server.BaseUrl().toString() + "/large";
+        QTemporaryDir folder;
+        const QString path = folder.filePath(fileName);
+
+        Vesk::HTTPSSocket socket;
+        socket.MaxBytes = limit;
+        QSignalSpy pages(&socket, &Vesk::HTTPSSocket::PageReceived);
+        QSignalSpy files(&socket, &Vesk::HTTPSSocket::FileReceived);
+        QSignalSpy errors(&socket, &Vesk::HTTPSSocket::Error);
+        if (intoFile && viaSendRequest)
+            socket.SendRequest(QStringLiteral("POST"), url, path);
+        else if (intoFile)
+            socket.Get(url, path);
+        else if (viaSendRequest)
+            socket.SendRequest(QStringLiteral("POST"), url);
+        else
+            socket.Get(url);
+        QTRY_VERIFY_WITH_TIMEOUT(pages.count() + files.count() + errors.count() > 0, 20000);
+        QCOMPARE(server.Requests().front().method, viaSendRequest ? QByteArray("POST") : QByteArray("GET"));
+
+        if (limit > 0 && size > limit) {
+            QCOMPARE(pages.count(), 0);
+            QCOMPARE(errors.count(), 1);
+            const auto error = errors.front().at(0).value<std::shared_ptr<Vesk::NetworkException>>();
+            const QString message = QStringLiteral("The answer is larger than %1 bytes").arg(limit);
+            QCOMPARE(error->Message(), message);
+            QCOMPARE(error->ErrorNumber(), Vesk::HTTPSocketAsync::kTooLargeError);
+            QCOMPARE(socket.LastErrorMessage(), message);
+            QCOMPARE(socket.HTTPStatusCode(), 0);
+            return;
+        }
+        QCOMPARE(socket.HTTPStatusCode(), 200);
+        if (intoFile && fileName.contains('/')) {
+            // A file that could not be written is a failed request, never a received file.
+            QCOMPARE(files.count(), 0);
+            QCOMPARE(errors.count(), 1);
+            const auto error = errors.front().at(0).value<std::shared_ptr<Vesk::NetworkException>>();
+            QVERIFY2(error->Message().startsWith(QStringLiteral("Could not write ") + path + ": "),
+                     qPrintable(error->Message()));
+            QCOMPARE(socket.LastErrorMessage(), error->Message());
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QCOMPARE(errors.count(), 0);
+        if (intoFile) {
+            QCOMPARE(files.count(), 1);
+            QCOMPARE(files.front().at(2).toString(), path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == body);
+        } else {
+            QCOMPARE(pages.count(), 1);
+            QCOMPARE(pages.front().at(1).toInt(), 200);
+            QVERIFY(pages.front().at(2).toByteArray() == body);
+        }
+    }
+
     void credentialsAnswerTheChallenge() {
         LoopbackHttpServer server;
         QVERIFY(server.Start());
