@@ -1,8 +1,13 @@
 // Spell checking while typing and pasting, against the installed en dictionaries, each beside the same area
-// without a dictionary (argument 0).
+// without a dictionary (argument 0); and the personal word list: opening a checker with a long list, and
+// adding one word to it.
+#include "SpellFixtures.h"
 #include "core/platform/SpellChecker.h"
 #include "ui/controls/SpellCheck.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -53,5 +58,55 @@ void BM_SpellPaste(benchmark::State& state) {
         area->setPlainText(text);
 }
 BENCHMARK(BM_SpellPaste)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A word of lower-case letters for each number, distinct for distinct numbers.
+QString NumberedWord(int number) {
+    QString word = QStringLiteral("q");
+    do {
+        word += QChar(u'a' + number % 26);
+        number /= 26;
+    } while (number > 0);
+    return word;
+}
+
+// A personal word list of that many words, and a small dictionary to open it with.
+struct PersonalList {
+    QTemporaryDir folder;
+    QString dictionary;
+    explicit PersonalList(int words) {
+        dictionary = SpellFixtures::WriteDictionary(folder.path(), QStringLiteral("en_US"),
+                                                    SpellFixtures::CommonWords());
+        QStringList lines;
+        for (int i = 0; i < words; ++i)
+            lines << NumberedWord(i);
+        const QString path = SpellChecker::PersonalWordListPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("Cannot write %s", qPrintable(path));
+        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    ~PersonalList() { SpellFixtures::ForgetPersonalWords(); }
+};
+
+// Opening a checker reads the whole list (argument: its words).
+void BM_SpellOpenWithPersonalList(benchmark::State& state) {
+    PersonalList list(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SpellChecker::Open(list.dictionary));
+}
+BENCHMARK(BM_SpellOpenWithPersonalList)->Arg(0)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// "Add to Dictionary" of one new word to a list of that many words.
+void BM_SpellAddWordToPersonalList(benchmark::State& state) {
+    PersonalList list(int(state.range(0)));
+    const std::shared_ptr<SpellChecker> checker = SpellChecker::Open(list.dictionary);
+    int added = 0;
+    for (auto _ : state) {
+        if (!checker->AddWord(QStringLiteral("z") + NumberedWord(added++)))
+            state.SkipWithError("the word was not saved");
+    }
+}
+BENCHMARK(BM_SpellAddWordToPersonalList)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 } // namespace
