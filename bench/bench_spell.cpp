@@ -5,9 +5,6 @@
 #include "core/platform/SpellChecker.h"
 #include "ui/controls/SpellCheck.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -25,6 +22,8 @@ const QString kParagraph = QStringLiteral(
 std::unique_ptr<QPlainTextEdit> Area(const benchmark::State& state) {
     static QTemporaryDir empty;
     SpellChecker::SetDictionaryFolder(state.range(0) ? QString() : empty.path());
+    // Built first, so that the area is checked from its first keystroke.
+    SpellFixtures::SharedWhenBuilt();
     auto area = std::make_unique<QPlainTextEdit>();
     EnableSpellChecking(area.get());
     SpellChecker::SetDictionaryFolder({});
@@ -79,12 +78,7 @@ struct PersonalList {
         QStringList lines;
         for (int i = 0; i < words; ++i)
             lines << NumberedWord(i);
-        const QString path = SpellChecker::PersonalWordListPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("Cannot write %s", qPrintable(path));
-        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        SpellFixtures::WritePersonalWords((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
     ~PersonalList() { SpellFixtures::ForgetPersonalWords(); }
 };
