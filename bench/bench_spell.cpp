@@ -68,13 +68,12 @@ QString NumberedWord(int number) {
     return word;
 }
 
-// A personal word list of that many words, and a small dictionary to open it with.
+// A personal word list of that many words, and the installed en_US dictionary to open it with (Hunspell
+// sizes its word table by the dictionary, so a tiny one would make the added words slow to file).
 struct PersonalList {
-    QTemporaryDir folder;
-    QString dictionary;
+    QString dictionary =
+        SpellChecker::DictionaryFor(SpellChecker::DictionaryFolder(), QStringLiteral("en_US"));
     explicit PersonalList(int words) {
-        dictionary = SpellFixtures::WriteDictionary(folder.path(), QStringLiteral("en_US"),
-                                                    SpellFixtures::CommonWords());
         QStringList lines;
         for (int i = 0; i < words; ++i)
             lines << NumberedWord(i);
@@ -83,9 +82,11 @@ struct PersonalList {
     ~PersonalList() { SpellFixtures::ForgetPersonalWords(); }
 };
 
-// Opening a checker reads the whole list (argument: its words).
+// Opening a checker reads the whole list (argument: its words; 0 is the dictionary's own load).
 void BM_SpellOpenWithPersonalList(benchmark::State& state) {
     PersonalList list(int(state.range(0)));
+    if (list.dictionary.isEmpty())
+        state.SkipWithError("no en_US dictionary installed");
     for (auto _ : state)
         benchmark::DoNotOptimize(SpellChecker::Open(list.dictionary));
 }
@@ -95,6 +96,8 @@ BENCHMARK(BM_SpellOpenWithPersonalList)->Arg(0)->Arg(10000)->Arg(80000)->Unit(be
 void BM_SpellAddWordToPersonalList(benchmark::State& state) {
     PersonalList list(int(state.range(0)));
     const std::shared_ptr<SpellChecker> checker = SpellChecker::Open(list.dictionary);
+    if (!checker)
+        state.SkipWithError("no en_US dictionary installed");
     int added = 0;
     for (auto _ : state) {
         if (!checker->AddWord(QStringLiteral("z") + NumberedWord(added++)))
