@@ -245,8 +245,7 @@ private slots:
         // The line first in the window takes the focus when it is shown.
         QWidget window;
         auto* line = new QLineEdit(&window);
-        auto* area = new QTextEdit(&window);
-        QTextEdit& edit = *area;
+        QTextEdit& edit = *new QTextEdit(&window);
         edit.setAcceptRichText(false);
         EnableSpellChecking(&edit);
         edit.setGeometry(0, 30, 400, 200);
