@@ -4,7 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
 #include <QStringEncoder>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace SpellFixtures {
 
@@ -39,6 +45,37 @@ void ForgetPersonalWords() {
     QFile::remove(SpellChecker::PersonalWordListPath());
 }
 
+void WritePersonalWords(const QByteArray& bytes) {
+    const QString path = SpellChecker::PersonalWordListPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    Write(path, bytes);
+}
+
+QStringList Marked(const QTextDocument* document) {
+    QStringList marked;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                range.format.underlineColor() == QColor(Qt::red))
+                marked << block.text().mid(range.start, range.length);
+    return marked;
+}
+
+bool WaitUntilBuilt() {
+    const bool built =
+        QTest::qWaitFor([] { return SpellChecker::SharedStatus() == SpellChecker::SharedState::Built; });
+    QCoreApplication::processEvents();
+    return built;
+}
+
+std::shared_ptr<SpellChecker> SharedWhenBuilt() {
+    std::shared_ptr<SpellChecker> shared;
+    QObject context;
+    SpellChecker::WhenShared(&context,
+                             [&shared](const std::shared_ptr<SpellChecker>& checker) { shared = checker; });
+    return WaitUntilBuilt() ? shared : nullptr;
+}
+
 } // namespace SpellFixtures
 
 DictionaryFolderGuard::DictionaryFolderGuard(Content content)
@@ -46,4 +83,18 @@ DictionaryFolderGuard::DictionaryFolderGuard(Content content)
     if (content == Content::CommonWords)
         SpellFixtures::WriteDictionary(mFolder.path(), QStringLiteral("en_US"), SpellFixtures::CommonWords());
     SpellChecker::SetDictionaryFolder(mFolder.path());
+}
+
+SpellBuildHold::SpellBuildHold() : mGate(std::make_shared<QSemaphore>()) {
+    SpellChecker::SetBeforeBuildForTesting([gate = mGate] { gate->acquire(); });
+}
+
+SpellBuildHold::~SpellBuildHold() {
+    SpellChecker::SetBeforeBuildForTesting(nullptr);
+    Release();
+}
+
+void SpellBuildHold::Release() {
+    // More than any test starts builds.
+    mGate->release(1000);
 }

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
+
+class QSemaphore;
+class QTextDocument;
+class SpellChecker;
 
 namespace SpellFixtures {
 
@@ -20,6 +25,17 @@ QString WriteDictionary(const QString& folder, const QString& name, const QStrin
 
 // Removes the personal word list, so that each test starts without added words.
 void ForgetPersonalWords();
+// Puts these bytes where the personal word list is kept.
+void WritePersonalWords(const QByteArray& bytes);
+
+// The words of the document drawn with a red wavy underline, in text order.
+QStringList Marked(const QTextDocument* document);
+
+// Runs the event loop until the shared checker is built, and its receivers' queued first passes have run;
+// false when that takes past a few seconds.
+bool WaitUntilBuilt();
+// Asks for the shared checker and waits until it is built; null when no dictionary is installed.
+std::shared_ptr<SpellChecker> SharedWhenBuilt();
 
 } // namespace SpellFixtures
 
@@ -33,4 +49,17 @@ public:
 
 private:
     QTemporaryDir mFolder;
+};
+
+// Holds every build of the shared checker on its worker thread until Release() or the guard's end.
+class SpellBuildHold {
+public:
+    SpellBuildHold();
+    ~SpellBuildHold();
+    SpellBuildHold(const SpellBuildHold&) = delete;
+    SpellBuildHold& operator=(const SpellBuildHold&) = delete;
+    void Release();
+
+private:
+    std::shared_ptr<QSemaphore> mGate;
 };

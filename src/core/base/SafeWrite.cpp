@@ -1,8 +1,11 @@
 #include "core/base/SafeWrite.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SafeWrite {
@@ -65,6 +68,34 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     if (!WriteAll(file.handle(), bytes.constData(), bytes.size(), reason))
         return Fail(file, error, SystemErrorText(reason));
     return Commit(file, error);
+}
+
+bool AppendLine(const QString& path, const QByteArray& line, QString* error) {
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int reason = handle < 0 ? errno : 0;
+    struct stat status {};
+    if (!reason && ::fstat(handle, &status) != 0)
+        reason = errno;
+    if (!reason && !S_ISREG(status.st_mode))
+        reason = EISDIR;
+    QByteArray bytes = line + '\n';
+    char last = '\n';
+    if (!reason && status.st_size > 0) {
+        const ssize_t read = ::pread(handle, &last, 1, status.st_size - 1);
+        if (read != 1)
+            reason = read < 0 ? errno : EIO;
+    }
+    // A line that a crash cut short is closed first, so that it cannot swallow the new one.
+    if (last != '\n')
+        bytes.prepend('\n');
+    if (!reason && WriteAll(handle, bytes.constData(), bytes.size(), reason) && ::fsync(handle) != 0)
+        reason = errno;
+    if (handle >= 0 && ::close(handle) != 0 && !reason)
+        reason = errno;
+    if (reason && error)
+        *error = SystemErrorText(reason);
+    return !reason;
 }
 
 } // namespace SafeWrite

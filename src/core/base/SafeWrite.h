@@ -20,4 +20,9 @@ bool Commit(QSaveFile& file, QString* error = nullptr);
 // a write that makes no progress counts as a full disk (ENOSPC).
 bool WriteAll(int handle, const char* bytes, qint64 size, int& error);
 
+// Adds the line at the end of a text file, made when missing, behind a line break when the last line has
+// none. The bytes already there are never rewritten, so a crash can at worst cut the new line short; the
+// line is on the disk when this answers true. False, with the system's reason in error, otherwise.
+bool AppendLine(const QString& path, const QByteArray& line, QString* error = nullptr);
+
 } // namespace SafeWrite

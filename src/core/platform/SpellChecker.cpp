@@ -2,14 +2,20 @@
 
 #include "core/base/SafeWrite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringTokenizer>
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
+#include <atomic>
 #include <hunspell.hxx>
 #include <optional>
 
@@ -28,14 +34,23 @@ QString& FolderOverride() {
     return folder;
 }
 
-std::shared_ptr<SpellChecker>& SharedChecker() {
-    static std::shared_ptr<SpellChecker> checker;
-    return checker;
-}
+// The checker every text area shares; only the window's thread touches this.
+struct SharedBuild {
+    struct Waiter {
+        QPointer<QObject> context;
+        std::function<void(const std::shared_ptr<SpellChecker>&)> ready;
+    };
+    SpellChecker::SharedState state = SpellChecker::SharedState::NotAsked;
+    std::shared_ptr<SpellChecker> checker;
+    // Tells a build that a folder change made stale from the one asked for now; read by the worker too.
+    std::atomic<int> generation = 0;
+    std::vector<Waiter> waiters;
+    std::function<void()> beforeBuild;
+};
 
-bool& SharedLookedUp() {
-    static bool lookedUp = false;
-    return lookedUp;
+SharedBuild& Shared() {
+    static SharedBuild shared;
+    return shared;
 }
 
 bool HasDictionary(const QString& base) {
@@ -62,36 +77,111 @@ bool IsApostrophe(QChar c) {
     return c == QLatin1Char('\'') || c == QChar(0x2019);
 }
 
-QStringList ReadWordList(const QString& path) {
+QString ListProblem(const QString& path, const QString& problem) {
+    return QStringLiteral("Your word list \u201C%1\u201D %2.").arg(QDir::toNativeSeparators(path), problem);
+}
+
+// Adds the words of the list at the path to words. False, with the reason in error, when the list is there
+// but cannot be read whole: larger than this program writes, unreadable, or not UTF-8 text.
+bool ReadWordList(const QString& path, QSet<QString>* words, QString* error) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxListBytes)
-        return {};
-    QStringList words;
-    const QStringList lines = QString::fromUtf8(file.read(kMaxListBytes)).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        const QString word = line.trimmed();
-        if (!word.isEmpty() && word.size() <= kMaxWordLength && !words.contains(word))
-            words << word;
+    if (!file.exists())
+        return true;
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = ListProblem(
+                path, QStringLiteral("could not be read whole (%1), so it was left as it is").arg(why));
+        return false;
+    };
+    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxListBytes >> 20);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    if (file.size() > kMaxListBytes)
+        return fail(tooLarge);
+    const QByteArray bytes = file.read(kMaxListBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > kMaxListBytes)
+        return fail(tooLarge);
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return fail(QStringLiteral("it is not UTF-8 text"));
+    for (const QStringView line : QStringTokenizer(text, QLatin1Char('\n'))) {
+        const QStringView word = line.trimmed();
+        if (!word.isEmpty() && word.size() <= kMaxWordLength)
+            words->insert(word.toString());
     }
-    return words;
+    return true;
 }
 
 } // namespace
 
-std::shared_ptr<SpellChecker> SpellChecker::Shared() {
-    if (!SharedLookedUp()) {
-        SharedLookedUp() = true;
-        const QString base = DictionaryFor(DictionaryFolder(), QLocale::system().name());
-        if (!base.isEmpty())
-            SharedChecker() = Open(base);
+struct SpellChecker::Parts {
+    std::unique_ptr<Hunspell> hunspell;
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    // The words of the personal list as last read or written.
+    QSet<QString> listed;
+    // A list that could not be read whole is never written.
+    bool listRead = false;
+};
+
+void SpellChecker::WhenShared(QObject* context,
+                              std::function<void(const std::shared_ptr<SpellChecker>&)> ready) {
+    SharedBuild& shared = Shared();
+    if (shared.state == SharedState::Built) {
+        if (shared.checker)
+            ready(shared.checker);
+        return;
     }
-    return SharedChecker();
+    shared.waiters.push_back({context, std::move(ready)});
+    if (shared.state == SharedState::Building)
+        return;
+    shared.state = SharedState::Building;
+    const int generation = shared.generation;
+    const QString base = DictionaryFor(DictionaryFolder(), QLocale::system().name());
+    const QString listPath = PersonalWordListPath();
+    QThreadPool::globalInstance()->start([generation, base, listPath, hook = shared.beforeBuild] {
+        if (hook)
+            hook();
+        if (generation != Shared().generation)
+            return;
+        // Only this thread touches the parts until the window's thread takes them over.
+        std::shared_ptr<Parts> parts(base.isEmpty() ? nullptr : Build(base, listPath).release());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [generation, parts] {
+                SharedBuild& shared = Shared();
+                if (generation != shared.generation)
+                    return;
+                shared.state = SharedState::Built;
+                if (parts)
+                    shared.checker.reset(new SpellChecker(std::make_unique<Parts>(std::move(*parts))));
+                const std::vector<SharedBuild::Waiter> waiters = std::move(shared.waiters);
+                shared.waiters.clear();
+                for (const SharedBuild::Waiter& waiter : waiters)
+                    if (shared.checker && waiter.context)
+                        waiter.ready(shared.checker);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+SpellChecker::SharedState SpellChecker::SharedStatus() {
+    return Shared().state;
+}
+
+void SpellChecker::SetBeforeBuildForTesting(std::function<void()> hook) {
+    Shared().beforeBuild = std::move(hook);
 }
 
 void SpellChecker::SetDictionaryFolder(const QString& folder) {
     FolderOverride() = folder;
-    SharedChecker().reset();
-    SharedLookedUp() = false;
+    SharedBuild& shared = Shared();
+    shared.checker.reset();
+    shared.waiters.clear();
+    shared.state = SharedState::NotAsked;
+    ++shared.generation;
 }
 
 QString SpellChecker::DictionaryFolder() {
@@ -136,36 +226,47 @@ std::vector<SpellChecker::Word> SpellChecker::Words(const QString& text) {
     return words;
 }
 
-std::shared_ptr<SpellChecker> SpellChecker::Open(const QString& dictionaryBase) {
+std::unique_ptr<SpellChecker::Parts> SpellChecker::Build(const QString& dictionaryBase,
+                                                         const QString& listPath) {
     if (!HasDictionary(dictionaryBase))
         return nullptr;
     const QByteArray aff = QFile::encodeName(dictionaryBase + QStringLiteral(".aff"));
     const QByteArray dic = QFile::encodeName(dictionaryBase + QStringLiteral(".dic"));
-    std::shared_ptr<SpellChecker> checker(new SpellChecker);
-    checker->mHunspell = std::make_unique<Hunspell>(aff.constData(), dic.constData());
-    const auto encoding = EncodingNamed(checker->mHunspell->get_dict_encoding());
+    auto parts = std::make_unique<Parts>();
+    parts->hunspell = std::make_unique<Hunspell>(aff.constData(), dic.constData());
+    const auto encoding = EncodingNamed(parts->hunspell->get_dict_encoding());
     if (!encoding) {
         qWarning("Spell checking is off: the dictionary %s is in the encoding %s", aff.constData(),
-                 checker->mHunspell->get_dict_encoding().c_str());
+                 parts->hunspell->get_dict_encoding().c_str());
         return nullptr;
     }
-    checker->mEncoding = *encoding;
-    checker->LoadPersonalWords();
-    return checker;
+    parts->encoding = *encoding;
+    parts->listRead = ReadWordList(listPath, &parts->listed, nullptr);
+    for (const QString& word : std::as_const(parts->listed))
+        Accept(*parts, word);
+    return parts;
 }
+
+std::shared_ptr<SpellChecker> SpellChecker::Open(const QString& dictionaryBase) {
+    std::unique_ptr<Parts> parts = Build(dictionaryBase, PersonalWordListPath());
+    return parts ? std::shared_ptr<SpellChecker>(new SpellChecker(std::move(parts))) : nullptr;
+}
+
+SpellChecker::SpellChecker(std::unique_ptr<Parts> parts) : mParts(std::move(parts)) {}
 
 SpellChecker::~SpellChecker() = default;
 
-bool SpellChecker::Encode(const QString& word, std::string* out) const {
+// The word in the dictionary's encoding; false when that encoding cannot hold it.
+bool SpellChecker::Encode(const Parts& parts, const QString& word, std::string* out) {
     // UTF-8 holds every character; this is the path of every keystroke with the usual dictionaries.
-    if (mEncoding == QStringConverter::Utf8) {
+    if (parts.encoding == QStringConverter::Utf8) {
         *out = word.toStdString();
         return true;
     }
-    QStringEncoder encoder(mEncoding);
+    QStringEncoder encoder(parts.encoding);
     const QByteArray bytes = encoder.encode(word);
     // An encoding that cannot hold a character puts a stand-in there; the round trip shows it.
-    if (encoder.hasError() || QStringDecoder(mEncoding).decode(bytes) != word)
+    if (encoder.hasError() || QStringDecoder(parts.encoding).decode(bytes) != word)
         return false;
     *out = bytes.toStdString();
     return true;
@@ -174,18 +275,18 @@ bool SpellChecker::Encode(const QString& word, std::string* out) const {
 bool SpellChecker::IsCorrect(const QString& word) const {
     std::string encoded;
     // A word the dictionary cannot even write down is not one it can judge.
-    if (word.size() > kMaxWordLength || !Encode(Normalised(word), &encoded))
+    if (word.size() > kMaxWordLength || !Encode(*mParts, Normalised(word), &encoded))
         return true;
-    return mHunspell->spell(encoded);
+    return mParts->hunspell->spell(encoded);
 }
 
 QStringList SpellChecker::Suggestions(const QString& word) const {
     std::string encoded;
-    if (word.size() > kMaxWordLength || !Encode(Normalised(word), &encoded))
+    if (word.size() > kMaxWordLength || !Encode(*mParts, Normalised(word), &encoded))
         return {};
     QStringList suggestions;
-    QStringDecoder decoder(mEncoding);
-    for (const std::string& suggestion : mHunspell->suggest(encoded)) {
+    QStringDecoder decoder(mParts->encoding);
+    for (const std::string& suggestion : mParts->hunspell->suggest(encoded)) {
         if (suggestions.size() == kMaxSuggestions)
             break;
         suggestions << decoder.decode(QByteArray::fromStdString(suggestion));
@@ -197,30 +298,46 @@ bool SpellChecker::AddWord(const QString& word, QString* error) {
     const QString trimmed = word.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > kMaxWordLength)
         return true;
-    Accept(trimmed);
+    Accept(*mParts, trimmed);
     emit WordAdded(trimmed);
-    // Read again first, so that words that another running copy of the program added meanwhile are kept.
     const QString path = PersonalWordListPath();
-    QStringList words = ReadWordList(path);
-    if (words.contains(trimmed))
+    if (!mParts->listRead) {
+        // The list may have been mended since the checker was made.
+        if (!ReadWordList(path, &mParts->listed, error))
+            return false;
+        mParts->listRead = true;
+        for (const QString& listed : std::as_const(mParts->listed))
+            Accept(*mParts, listed);
+    }
+    if (mParts->listed.contains(trimmed))
         return true;
-    words << trimmed;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    const QByteArray line = trimmed.toUtf8();
+    const QFileInfo file(path);
+    if (file.size() + line.size() + 2 > kMaxListBytes) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).absolutePath());
+            *error = ListProblem(
+                path, QStringLiteral("is full at %1 MB, so it was left as it is").arg(kMaxListBytes >> 20));
         return false;
     }
-    return SafeWrite::WriteWholeFile(path, (words.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(),
-                                     error);
+    if (!QDir().mkpath(file.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("The folder %1 of your word list could not be made.")
+                         .arg(QDir::toNativeSeparators(file.absolutePath()));
+        return false;
+    }
+    // Other running copies of the program append theirs too, and no line already there is rewritten.
+    QString reason;
+    if (!SafeWrite::AppendLine(path, line, &reason)) {
+        if (error)
+            *error = ListProblem(path, QStringLiteral("could not be written: %1").arg(reason));
+        return false;
+    }
+    mParts->listed.insert(trimmed);
+    return true;
 }
 
-void SpellChecker::LoadPersonalWords() {
-    for (const QString& word : ReadWordList(PersonalWordListPath()))
-        Accept(word);
-}
-
-void SpellChecker::Accept(const QString& word) {
+void SpellChecker::Accept(Parts& parts, const QString& word) {
     std::string encoded;
-    if (Encode(Normalised(word), &encoded))
-        mHunspell->add(encoded);
+    if (Encode(parts, Normalised(word), &encoded))
+        parts.hunspell->add(encoded);
 }

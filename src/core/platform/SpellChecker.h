@@ -3,12 +3,10 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringConverter>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
-
-class Hunspell;
 
 class SpellChecker : public QObject {
     Q_OBJECT
@@ -19,17 +17,25 @@ public:
         qsizetype length = 0;
     };
 
-    // The checker of the user's locale, or of en_US where that has no dictionary; null when neither is
-    // installed. Built on first use and shared by every text area.
-    static std::shared_ptr<SpellChecker> Shared();
+    // How far the checker shared by every text area is.
+    enum class SharedState { NotAsked, Building, Built };
+
+    // Hands the checker of the user's locale, or of en_US where that has no dictionary, to ready on the
+    // window's thread: at once when it is built, else once a worker thread has built it, so that neither
+    // start-up nor typing waits for the dictionary. Never called when neither dictionary is installed, nor
+    // once the context is gone.
+    static void WhenShared(QObject* context, std::function<void(const std::shared_ptr<SpellChecker>&)> ready);
+    static SharedState SharedStatus();
     // Where the dictionaries are looked for; an empty folder puts back the system's. Drops the shared
-    // checker.
+    // checker, and the one being built.
     static void SetDictionaryFolder(const QString& folder);
     static QString DictionaryFolder();
     // The ".aff" path (without its extension) of the dictionary for the locale, or an empty text.
     static QString DictionaryFor(const QString& folder, const QString& localeName);
     // The personal word list: one word per line, in the program's data folder.
     static QString PersonalWordListPath();
+    // Runs on the worker thread before it builds the shared checker, so that a test can hold the build.
+    static void SetBeforeBuildForTesting(std::function<void()> hook);
 
     // The words worth checking: runs of letters (with inner apostrophes), no numbers.
     static std::vector<Word> Words(const QString& text);
@@ -43,19 +49,20 @@ public:
     // At most five, the likeliest first.
     QStringList Suggestions(const QString& word) const;
     // Accepts the word from now on and keeps it in the personal word list. False, with the reason in
-    // error, when the list could not be written; the word is accepted for this session all the same.
+    // error, when the list could not be written, or could not be read whole and is then left as it is;
+    // the word is accepted for this session all the same.
     bool AddWord(const QString& word, QString* error = nullptr);
 
 signals:
     void WordAdded(const QString& word);
 
 private:
-    SpellChecker() = default;
-    // The word in the dictionary's encoding; false when that encoding cannot hold it.
-    bool Encode(const QString& word, std::string* out) const;
-    void LoadPersonalWords();
-    void Accept(const QString& word);
+    struct Parts;
+    // Touches no state of the window's thread, so that a worker thread can build the parts.
+    static std::unique_ptr<Parts> Build(const QString& dictionaryBase, const QString& listPath);
+    explicit SpellChecker(std::unique_ptr<Parts> parts);
+    static bool Encode(const Parts& parts, const QString& word, std::string* out);
+    static void Accept(Parts& parts, const QString& word);
 
-    std::unique_ptr<Hunspell> mHunspell;
-    QStringConverter::Encoding mEncoding = QStringConverter::Utf8;
+    std::unique_ptr<Parts> mParts;
 };

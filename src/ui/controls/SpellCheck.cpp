@@ -89,12 +89,52 @@ private:
     std::shared_ptr<SpellChecker> mChecker;
 };
 
+template <class Area> void CheckOnceBuilt(Area* area) {
+    SpellChecker::WhenShared(area, [area](const std::shared_ptr<SpellChecker>& checker) {
+        new SpellHighlighter(checker, area->document());
+        new SpellMenu<Area>(area, checker);
+    });
+}
+
+// Asks for the dictionary when the area first gets focus or text, and not before: showing a window does
+// not wait for it, and the area underlines once a worker thread has built it.
+template <class Area> class FirstUse : public QObject {
+public:
+    explicit FirstUse(Area* area) : QObject(area), mArea(area) {
+        area->installEventFilter(this);
+        connect(area->document(), &QTextDocument::contentsChanged, this, [this] {
+            if (!mArea->document()->isEmpty())
+                Ask();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            Ask();
+        return false;
+    }
+
+private:
+    void Ask() {
+        if (mAsked)
+            return;
+        mAsked = true;
+        mArea->removeEventFilter(this);
+        disconnect(mArea->document(), nullptr, this, nullptr);
+        CheckOnceBuilt(mArea);
+        deleteLater();
+    }
+
+    Area* mArea;
+    bool mAsked = false;
+};
+
 template <class Area> void Enable(Area* area) {
-    std::shared_ptr<SpellChecker> checker = SpellChecker::Shared();
-    if (!checker)
-        return;
-    new SpellHighlighter(checker, area->document());
-    new SpellMenu<Area>(area, checker);
+    if (SpellChecker::SharedStatus() == SpellChecker::SharedState::Built)
+        CheckOnceBuilt(area);
+    else
+        new FirstUse<Area>(area);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -77,14 +78,55 @@ private slots:
     void sharedCheckerFollowsTheFolder() {
         {
             DictionaryFolderGuard none(DictionaryFolderGuard::Content::Empty);
-            QVERIFY(!SpellChecker::Shared());
+            QVERIFY(!SpellFixtures::SharedWhenBuilt());
+            QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::Built);
         }
         DictionaryFolderGuard common;
-        const std::shared_ptr<SpellChecker> checker = SpellChecker::Shared();
+        QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::NotAsked);
+        const std::shared_ptr<SpellChecker> checker = SpellFixtures::SharedWhenBuilt();
         QVERIFY(checker);
-        QCOMPARE(SpellChecker::Shared(), checker);
+        QCOMPARE(SpellFixtures::SharedWhenBuilt(), checker);
         QVERIFY(checker->IsCorrect("roster"));
         QVERIFY(!checker->IsCorrect("rostr"));
+    }
+
+    // Asking returns at once; the checker arrives later on the asking thread, once, to each context still
+    // there, and a folder change meanwhile drops the build of the old folder.
+    void sharedCheckerBuiltOffTheAskingThread() {
+        DictionaryFolderGuard common;
+        SpellBuildHold hold;
+        std::vector<std::shared_ptr<SpellChecker>> handed;
+        std::vector<bool> onAskingThread;
+        const auto ready = [&](const std::shared_ptr<SpellChecker>& checker) {
+            handed.push_back(checker);
+            onAskingThread.push_back(QThread::currentThread() == thread());
+        };
+        QObject stays;
+        auto goes = std::make_unique<QObject>();
+        SpellChecker::WhenShared(&stays, ready);
+        SpellChecker::WhenShared(goes.get(), ready);
+        QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::Building);
+        goes.reset();
+        QTest::qWait(20);
+        QVERIFY(handed.empty());
+
+        hold.Release();
+        QTRY_COMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::Built);
+        QCOMPARE(handed.size(), std::size_t(1));
+        QVERIFY(handed.front() && handed.front()->IsCorrect("roster"));
+        QCOMPARE(onAskingThread, std::vector<bool>{true});
+
+        // A build for a folder that was changed while it ran is never handed out.
+        SpellBuildHold again;
+        {
+            DictionaryFolderGuard other;
+            SpellChecker::WhenShared(&stays, ready);
+            QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::Building);
+        }
+        again.Release();
+        QTest::qWait(50);
+        QCOMPARE(handed.size(), std::size_t(1));
+        QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::NotAsked);
     }
 
     void wordsWorthChecking_data() {
@@ -176,6 +218,46 @@ private slots:
         QVERIFY(checker->IsCorrect("Plenmoor"));
         QVERIFY(QFileInfo(SpellChecker::PersonalWordListPath()).isDir());
         QDir(SpellChecker::PersonalWordListPath()).removeRecursively();
+    }
+
+    // The word goes at the end of the list; the bytes already there stay as they were, a last line
+    // without its break (a cut-short write) gets one first, and a word already listed is not written again.
+    void addedWordIsAppended_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("none yet") << QByteArray() << QByteArray("Plenmoor\n");
+        QTest::newRow("lines") << QByteArray("zeta\nalpha\nzeta\n")
+                               << QByteArray("zeta\nalpha\nzeta\nPlenmoor\n");
+        QTest::newRow("last line cut short")
+            << QByteArray("zeta\nalp") << QByteArray("zeta\nalp\nPlenmoor\n");
+        QTest::newRow("already listed")
+            << QByteArray("  Plenmoor \r\nzeta\n") << QByteArray("  Plenmoor \r\nzeta\n");
+    }
+    void addedWordIsAppended() {
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, after);
+        if (!list.isEmpty())
+            SpellFixtures::WritePersonalWords(list);
+        QTemporaryDir folder;
+        const std::shared_ptr<SpellChecker> checker = OpenCommon(folder);
+        QString error;
+        QVERIFY2(checker->AddWord("Plenmoor", &error), qPrintable(error));
+        QCOMPARE(ReadFile(SpellChecker::PersonalWordListPath()), after);
+        QVERIFY(checker->IsCorrect("Plenmoor"));
+    }
+
+    // A list read whole when the checker was made, grown past the limit since, is left alone.
+    void listPastTheLimitIsLeftAlone() {
+        SpellFixtures::WritePersonalWords("zeta\n");
+        QTemporaryDir folder;
+        const std::shared_ptr<SpellChecker> checker = OpenCommon(folder);
+        const QByteArray full = QByteArray("zeta\n").repeated((1 << 20) / 5);
+        SpellFixtures::WritePersonalWords(full);
+        QString error;
+        QVERIFY(!checker->AddWord("Plenmoor", &error));
+        QVERIFY2(error.contains(SpellChecker::PersonalWordListPath()), qPrintable(error));
+        QCOMPARE(ReadFile(SpellChecker::PersonalWordListPath()), full);
+        QVERIFY(checker->IsCorrect("Plenmoor"));
     }
 };
 

@@ -1,6 +1,7 @@
-// Spell checking of a text area as the user sees it: the red wavy underline under misspelled words while
-// typing, the suggestions and "Add to Dictionary" atop the context menu, and an area left as it was when
-// no dictionary is installed.
+// Spell checking of a text area as the user sees it: the dictionary built when the area is first used,
+// without holding up typing; the red wavy underline under misspelled words while typing, the suggestions
+// and "Add to Dictionary" atop the context menu, a personal word list that could not be read left as it
+// is, and an area left as it was when no dictionary is installed.
 #include "ScriptedDialogs.h"
 #include "SpellFixtures.h"
 #include "TestRegistry.h"
@@ -9,8 +10,11 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
@@ -19,6 +23,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +53,8 @@ struct Area {
         widget->activateWindow();
         widget->setFocus();
         document->setPlainText(text);
+        // The dictionary is built off this thread.
+        QVERIFY(SpellFixtures::WaitUntilBuilt());
     }
     template <class Edit> void Bind(Edit* edit) {
         widget.reset(edit);
@@ -60,16 +67,7 @@ struct Area {
 
     QString Text() const { return document->toPlainText(); }
 
-    // The words drawn with a red wavy underline, in text order.
-    QStringList Marked() const {
-        QStringList marked;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-            for (const QTextLayout::FormatRange& range : block.layout()->formats())
-                if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
-                    range.format.underlineColor() == QColor(Qt::red))
-                    marked << block.text().mid(range.start, range.length);
-        return marked;
-    }
+    QStringList Marked() const { return SpellFixtures::Marked(document); }
 
     // The cursor in the middle of the word's first occurrence.
     QTextCursor Inside(const QString& word) const {
@@ -231,6 +229,110 @@ private slots:
         QCOMPARE(dialogs->Texts(), QStringList{"The word could not be saved to your dictionary."});
         QCOMPARE(area.Marked(), QStringList{});
         QDir(SpellChecker::PersonalWordListPath()).removeRecursively();
+    }
+
+    // Neither making nor showing the area builds the dictionary; its first focus or text starts the
+    // build on a worker thread, typing goes on meanwhile, and the words are underlined once it is built.
+    void dictionaryBuiltOnFirstUseWhileTypingGoesOn_data() {
+        QTest::addColumn<bool>("byFocus");
+        QTest::newRow("focus") << true;
+        QTest::newRow("text") << false;
+    }
+    void dictionaryBuiltOnFirstUseWhileTypingGoesOn() {
+        QFETCH(bool, byFocus);
+        DictionaryFolderGuard dictionary;
+        SpellBuildHold hold;
+        // The line first in the window takes the focus when it is shown.
+        QWidget window;
+        auto* line = new QLineEdit(&window);
+        QTextEdit& edit = *new QTextEdit(&window);
+        edit.setAcceptRichText(false);
+        EnableSpellChecking(&edit);
+        edit.setGeometry(0, 30, 400, 200);
+        window.resize(400, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTRY_VERIFY(line->hasFocus());
+        QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::NotAsked);
+
+        if (byFocus) {
+            edit.activateWindow();
+            QTest::mouseClick(edit.viewport(), Qt::LeftButton);
+            QVERIFY(edit.hasFocus());
+        } else {
+            edit.setPlainText(QStringLiteral("The"));
+            edit.moveCursor(QTextCursor::End);
+        }
+        QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::Building);
+        QTest::keyClicks(&edit, " rostr is");
+        QCOMPARE(edit.toPlainText(), QString(byFocus ? "" : "The") + " rostr is");
+        QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::Building);
+        QCOMPARE(SpellFixtures::Marked(edit.document()), QStringList{});
+
+        hold.Release();
+        QTRY_COMPARE(SpellFixtures::Marked(edit.document()), QStringList{"rostr"});
+        QTest::keyClicks(&edit, " nigth");
+        QCOMPARE(SpellFixtures::Marked(edit.document()), (QStringList{"rostr", "nigth"}));
+    }
+
+    // A list that cannot be read whole is never written: the user is told, and its bytes stay; a readable
+    // list gets the word at its end.
+    void unreadableWordListIsLeftAsItIs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("reason");
+        const QByteArray words("zeta\nalpha\n");
+        QTest::newRow("readable") << "file" << words << "";
+        QTest::newRow("directory in its place") << "directory" << QByteArray() << "could not be read whole";
+        QTest::newRow("no read permission") << "unreadable" << words << "could not be read whole";
+        // As long a list as the one a user lost.
+        QTest::newRow("over the size limit")
+            << "file" << QByteArray("registrar\n").repeated(105427) << "larger than 1 MB";
+        QTest::newRow("not UTF-8") << "file" << QByteArray("zeta\nna\xefve\nalpha\n") << "not UTF-8 text";
+    }
+    void unreadableWordListIsLeftAsItIs() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, list);
+        QFETCH(QString, reason);
+        const QString path = SpellChecker::PersonalWordListPath();
+        if (kind == "directory") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            SpellFixtures::WritePersonalWords(list);
+        }
+        const HookGuard mend([path] {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            QDir(path).removeRecursively();
+        });
+        if (kind == "unreadable") {
+            if (::geteuid() == 0)
+                QSKIP("A file's permissions do not stop root from reading it.");
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        }
+        DictionaryFolderGuard dictionary;
+        ScriptedDialogsGuard dialogs;
+        Area area("QPlainTextEdit", "The Plenmoor roster");
+        QMenu* menu = area.RightClick("Plenmoor");
+        QVERIFY(menu);
+        Choose(menu, "Add to Dictionary");
+        QCOMPARE(area.Marked(), QStringList{});
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (reason.isEmpty()) {
+            QCOMPARE(dialogs->Texts(), QStringList{});
+            QCOMPARE(ReadFile(path), list + "Plenmoor\n");
+            return;
+        }
+        QCOMPARE(dialogs->Texts(), QStringList{"The word could not be saved to your dictionary."});
+        const QString explanation = dialogs->shown().front().explanation;
+        QVERIFY2(explanation.contains(path) && explanation.contains(reason), qPrintable(explanation));
+        if (kind == "directory") {
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(QDir(path).isEmpty());
+        } else {
+            QCOMPARE(QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha1),
+                     QCryptographicHash::hash(list, QCryptographicHash::Sha1));
+        }
     }
 
     void noDictionaryLeavesTheAreaAsItWas_data() { AddKinds(); }
