@@ -241,9 +241,7 @@ std::unique_ptr<SpellChecker::Parts> SpellChecker::Build(const QString& dictiona
         return nullptr;
     }
     parts->encoding = *encoding;
-    parts->listRead = ReadWordList(listPath, &parts->listed, nullptr);
-    for (const QString& word : std::as_const(parts->listed))
-        Accept(*parts, word);
+    LoadWordList(*parts, listPath, nullptr);
     return parts;
 }
 
@@ -301,14 +299,9 @@ bool SpellChecker::AddWord(const QString& word, QString* error) {
     Accept(*mParts, trimmed);
     emit WordAdded(trimmed);
     const QString path = PersonalWordListPath();
-    if (!mParts->listRead) {
-        // The list may have been mended since the checker was made.
-        if (!ReadWordList(path, &mParts->listed, error))
-            return false;
-        mParts->listRead = true;
-        for (const QString& listed : std::as_const(mParts->listed))
-            Accept(*mParts, listed);
-    }
+    // The list may have been mended since the checker was made.
+    if (!mParts->listRead && !LoadWordList(*mParts, path, error))
+        return false;
     if (mParts->listed.contains(trimmed))
         return true;
     const QByteArray line = trimmed.toUtf8();
@@ -334,6 +327,13 @@ bool SpellChecker::AddWord(const QString& word, QString* error) {
     }
     mParts->listed.insert(trimmed);
     return true;
+}
+
+bool SpellChecker::LoadWordList(Parts& parts, const QString& path, QString* error) {
+    parts.listRead = ReadWordList(path, &parts.listed, error);
+    for (const QString& word : std::as_const(parts.listed))
+        Accept(parts, word);
+    return parts.listRead;
 }
 
 void SpellChecker::Accept(Parts& parts, const QString& word) {

@@ -63,6 +63,9 @@ private:
     explicit SpellChecker(std::unique_ptr<Parts> parts);
     static bool Encode(const Parts& parts, const QString& word, std::string* out);
     static void Accept(Parts& parts, const QString& word);
+    // Reads the personal list into the parts and accepts its words; false, with the reason in error, when
+    // the list is there but cannot be read whole.
+    static bool LoadWordList(Parts& parts, const QString& path, QString* error);
 
     std::unique_ptr<Parts> mParts;
 };

@@ -203,7 +203,7 @@ void HTTPSSocket::StartAsync(const QString& method, const QString& url, const QS
             emit Error(std::make_shared<NetworkException>(mErrorMessage, HTTPSocketAsync::kTooLargeError));
             return false;
         }
-        if (body->file && body->file->write(data) != data.size()) {
+        if (body->file && !WriteFetched(*body->file, data)) {
             body->fileError = body->file->errorString();
             body->file.reset();
             QFile::remove(filePath);
@@ -230,9 +230,9 @@ void HTTPSSocket::StartAsync(const QString& method, const QString& url, const QS
                     emit HeadersReceived(requested, mStatus, reply->rawHeaderPairs());
                 } else if (!filePath.isEmpty()) {
                     if (!body->fileError.isEmpty()) {
-                        mErrorMessage = QStringLiteral("Could not write ") + filePath + QStringLiteral(": ") +
-                                        body->fileError;
-                        emit Error(std::make_shared<NetworkException>(mErrorMessage, 0));
+                        mErrorMessage = CouldNotWrite(filePath, body->fileError);
+                        emit Error(
+                            std::make_shared<NetworkException>(mErrorMessage, HTTPSocketAsync::kWriteError));
                         return;
                     }
                     body->file->close();

@@ -24,6 +24,20 @@ bool IsValidUtf8(const QByteArray& bytes) {
     return Module_Global::Utf8Text(bytes).has_value();
 }
 
+bool WriteFetched(QFile& file, const QByteArray& data) {
+    for (qint64 written = 0; written < data.size();) {
+        const qint64 count = file.write(data.constData() + written, data.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
+QString CouldNotWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("Could not write ") + path + QStringLiteral(": ") + reason;
+}
+
 HTTPSocketAsync::HTTPSocketAsync(QObject* parent)
     : QObject(parent), mManager(new QNetworkAccessManager(this)) {
     connect(mManager, &QNetworkAccessManager::authenticationRequired, this,
@@ -105,7 +119,7 @@ void HTTPSocketAsync::Start(const QString& method, const QString& url, const QSt
         if (!mFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             const QString message = mFile->errorString();
             mFile.reset();
-            throw IOException(QStringLiteral("Could not write ") + filePath + QStringLiteral(": ") + message);
+            throw IOException(CouldNotWrite(filePath, message));
         }
     }
     QNetworkRequest request{QUrl(url)};
@@ -152,15 +166,9 @@ bool HTTPSocketAsync::Take(QNetworkReply* reply) {
         mPage += data;
         return true;
     }
-    // A short write is tried again for the rest, so that the failure that stopped it is the one reported.
-    for (qint64 written = 0; written < data.size();) {
-        const qint64 count = mFile->write(data.constData() + written, data.size() - written);
-        if (count <= 0) {
-            Fail(kWriteError, QStringLiteral("Could not write ") + mFile->fileName() + QStringLiteral(": ") +
-                                  mFile->errorString());
-            return false;
-        }
-        written += count;
+    if (!WriteFetched(*mFile, data)) {
+        Fail(kWriteError, CouldNotWrite(mFile->fileName(), mFile->errorString()));
+        return false;
     }
     return true;
 }

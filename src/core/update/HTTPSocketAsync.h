@@ -92,4 +92,10 @@ private:
 // True when the bytes are valid UTF-8.
 bool IsValidUtf8(const QByteArray& bytes);
 
+// Writes all of the data into the file, a short write tried again for the rest, so that the failure that
+// stops it is the one the file reports. False on a failed write.
+bool WriteFetched(QFile& file, const QByteArray& data);
+// The message of a fetch whose file could not be written: "Could not write <path>: <reason>".
+QString CouldNotWrite(const QString& path, const QString& reason);
+
 } // namespace Vesk
