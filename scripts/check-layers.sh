@@ -2,96 +2,104 @@
 # Fails when a file under src/ includes a layer above its own. Includes point down only:
 # the table gives, for each folder, the folders it may include (a folder may always include itself).
 #   check-layers.sh [root]   (root defaults to the repository)
+# One find and one awk over the whole tree: the check runs in every test run, often beside other builds.
+# Files are found on disk, not asked of git, so a new file is checked before it is committed.
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 
-core_low="core/base core/document core/model"
-declare -A allowed=(
-    [core/base]=""
-    [core/document]="core/base"
-    [core/model]="core/base core/document"
-    [core/rules]="core/base core/document core/model"
-    [core/export]="$core_low"
-    [core/import]="$core_low"
-    [core/platform]="$core_low"
-    [core/report]="$core_low core/platform"
-    [core/update]="$core_low core/platform"
-    [core/holidays]="$core_low"
-    [ui/controls]="core/*"
-    [ui/datepicker]="core/* ui/controls"
-    [ui/grid]="core/* ui/controls"
-    [ui/pages]="core/* ui/controls ui/datepicker ui/grid"
-    [ui/update]="core/* ui/controls"
-    [ui/report]="core/* ui/controls"
-    [ui/app]="core/* ui/*"
-)
-
-# The folder a path belongs to, in $folder: core/<x>, ui/<x>, or ui/pages/<page>.
-folder_of() {
-    local path="$1"
-    local rest
-    case "$path" in
-    ui/pages/*/*)
-        rest="${path#ui/pages/}"
-        folder="ui/pages/${rest%%/*}"
-        ;;
-    ui/pages/*) folder="ui/pages" ;;
-    core/*/* | ui/*/*)
-        rest="${path#*/}"
-        folder="${path%%/*}/${rest%%/*}"
-        ;;
-    *) folder="" ;;
-    esac
+find "$root/src" -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort | awk -v prefix="$root/src/" '
+BEGIN {
+    core_low = "core/base core/document core/model"
+    allowed["core/base"] = ""
+    allowed["core/document"] = "core/base"
+    allowed["core/model"] = "core/base core/document"
+    allowed["core/rules"] = "core/base core/document core/model"
+    allowed["core/export"] = core_low
+    allowed["core/import"] = core_low
+    allowed["core/platform"] = core_low
+    allowed["core/report"] = core_low " core/platform"
+    allowed["core/update"] = core_low " core/platform"
+    allowed["core/holidays"] = core_low
+    allowed["ui/controls"] = "core/*"
+    allowed["ui/datepicker"] = "core/* ui/controls"
+    allowed["ui/grid"] = "core/* ui/controls"
+    allowed["ui/pages"] = "core/* ui/controls ui/datepicker ui/grid"
+    allowed["ui/update"] = "core/* ui/controls"
+    allowed["ui/report"] = "core/* ui/controls"
+    allowed["ui/app"] = "core/* ui/*"
+    failures = 0
 }
 
-# The table's row for a folder, in $row: a page folder follows the row of ui/pages.
-rule_of() {
-    case "$1" in
-    ui/pages/*) row="ui/pages" ;;
-    *) row="$1" ;;
-    esac
+function starts(s, head) { return substr(s, 1, length(head)) == head }
+
+# The folder a path belongs to: core/<x>, ui/<x>, or ui/pages/<page>; empty above every layer.
+function folder_of(path,    top, rest) {
+    if (starts(path, "ui/pages/")) {
+        rest = substr(path, 10)
+        return index(rest, "/") ? "ui/pages/" substr(rest, 1, index(rest, "/") - 1) : "ui/pages"
+    }
+    if (!starts(path, "core/") && !starts(path, "ui/"))
+        return ""
+    top = substr(path, 1, index(path, "/") - 1)
+    rest = substr(path, index(path, "/") + 1)
+    return index(rest, "/") ? top "/" substr(rest, 1, index(rest, "/") - 1) : ""
 }
 
-may_include() {
-    local from="$1" to="$2" pattern
-    [ "$from" = "$to" ] && return 0
+# The table row of a folder: a page folder follows the row of ui/pages.
+function rule_of(folder) { return starts(folder, "ui/pages/") ? "ui/pages" : folder }
+
+function may_include(from, to,    row, patterns, n, i, p) {
+    if (from == to)
+        return 1
     # Every page folder may use the registry and the other shared files of ui/pages itself.
-    [[ "$from" == ui/pages/* && "$to" == "ui/pages" ]] && return 0
-    rule_of "$from"
-    [ -z "${allowed[$row]+set}" ] && return 1
-    for pattern in ${allowed[$row]}; do
-        # shellcheck disable=SC2053
-        [[ "$to" == $pattern ]] && [[ "$to" != ui/pages/* || "$row" == "ui/app" ]] && return 0
-    done
-    return 1
+    if (starts(from, "ui/pages/") && to == "ui/pages")
+        return 1
+    row = rule_of(from)
+    n = split(allowed[row], patterns, " ")
+    for (i = 1; i <= n; i++) {
+        p = patterns[i]
+        if (p ~ /\/\*$/ ? starts(to, substr(p, 1, length(p) - 1)) : to == p)
+            if (!starts(to, "ui/pages/") || row == "ui/app")
+                return 1
+    }
+    return 0
 }
 
-failures=0
-while IFS= read -r file; do
-    rel="${file#"$root"/src/}"
-    folder_of "$rel"
-    from="$folder"
-    [ -z "$from" ] && continue # main.cpp sits above every layer
-    rule_of "$from"
-    if [ -z "${allowed[$row]+set}" ]; then
-        echo "$file: folder $from is not in the layer table of scripts/check-layers.sh"
-        failures=$((failures + 1))
-        continue
-    fi
-    while IFS=: read -r line include; do
-        target="${include#*\"}"
-        target="${target%%\"*}"
-        folder_of "$target"
-        to="$folder"
-        [ -z "$to" ] && continue
-        if ! may_include "$from" "$to"; then
-            echo "$file:$line: $from may not include $target"
-            failures=$((failures + 1))
-        fi
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-done < <(find "$root/src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+{
+    file = $0
+    from = folder_of(substr(file, length(prefix) + 1))
+    if (from == "")
+        next # main.cpp sits above every layer
+    if (!(rule_of(from) in allowed)) {
+        print file ": folder " from " is not in the layer table of scripts/check-layers.sh"
+        failures++
+        next
+    }
+    number = 0
+    while ((status = getline text < file) > 0) {
+        number++
+        if (text !~ /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/)
+            continue
+        target = substr(text, index(text, "\"") + 1)
+        if (index(target, "\""))
+            target = substr(target, 1, index(target, "\"") - 1)
+        to = folder_of(target)
+        if (to != "" && !may_include(from, to)) {
+            print file ":" number ": " from " may not include " target
+            failures++
+        }
+    }
+    if (status < 0) {
+        print file ": cannot be read"
+        failures++
+    }
+    close(file)
+}
 
-if [ "$failures" -gt 0 ]; then
-    echo "check-layers: $failures upward include(s)"
-    exit 1
-fi
+END {
+    if (failures > 0) {
+        print "check-layers: " failures " upward include(s)"
+        exit 1
+    }
+}
+'

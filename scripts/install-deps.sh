@@ -11,7 +11,8 @@ packages=(
     libhunspell-dev hunspell-en-au hunspell-en-gb hunspell-en-us
     libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
-    xvfb xauth imagemagick unzip zip clang-format poppler-utils git
+    xvfb xauth imagemagick unzip zip clang-format poppler-utils git mawk
+    desktop-file-utils shared-mime-info
 )
 
 installed() {

@@ -10,7 +10,6 @@ cp -r "$repo/src" "$work/src"
 
 plant() {
     local file="$1" include="$2"
-    cp -r "$repo/src/." "$work/src/"
     printf '#include "%s"\n' "$include" >>"$work/src/$file"
     local out
     if out="$("$repo/scripts/check-layers.sh" "$work")"; then
@@ -20,6 +19,7 @@ plant() {
     local line
     line="$(wc -l <"$work/src/$file")"
     grep -q "src/$file:$line:" <<<"$out" || { echo "FAIL: no file and line in: $out"; exit 1; }
+    cp "$repo/src/$file" "$work/src/$file"
 }
 
 plant core/model/Term.h ui/app/App.h
@@ -27,4 +27,35 @@ plant core/base/Variant.h core/document/Database.h
 plant core/document/Sqlite.h core/model/Roster.h
 plant ui/controls/EditableListBox.h ui/grid/RosterListBox.h
 plant ui/pages/registrars/RegisterRegistrarsPages.cpp ui/pages/rosters/cc_Rosters.h
+plant ui/grid/CellMarker.h ui/pages/PageRegistry.h
+
+# Includes the table allows, including the exceptions for ui/pages, pass.
+allow() {
+    local file="$1" include="$2"
+    printf '#include "%s"\n' "$include" >>"$work/src/$file"
+    "$repo/scripts/check-layers.sh" "$work" >/dev/null || { echo "FAIL: $file including $include failed"; exit 1; }
+    cp "$repo/src/$file" "$work/src/$file"
+}
+allow ui/pages/registrars/RegisterRegistrarsPages.cpp ui/pages/PageRegistry.h
+allow ui/app/App.h ui/pages/rosters/cc_Rosters.h
+allow core/report/BugReport.h core/platform/MailHandOff.h
+allow ui/grid/CellMarker.h core/rules/BlockPattern.h
+allow core/model/Term.h Term.h
+
+# A folder missing from the table fails even when its files include nothing.
+mkdir "$work/src/core/unlisted"
+touch "$work/src/core/unlisted/Empty.h"
+if out="$("$repo/scripts/check-layers.sh" "$work")"; then
+    echo "FAIL: a folder missing from the table passed"
+    exit 1
+fi
+grep -q "src/core/unlisted/Empty.h: folder core/unlisted is not in the layer table" <<<"$out" ||
+    { echo "FAIL: the unlisted folder is not named in: $out"; exit 1; }
+rm -r "$work/src/core/unlisted"
+
+# A root without a source tree has nothing checked, and must not pass as clean.
+if "$repo/scripts/check-layers.sh" "$work/nowhere" >/dev/null 2>&1; then
+    echo "FAIL: a root without src passed"
+    exit 1
+fi
 echo "PASS"
