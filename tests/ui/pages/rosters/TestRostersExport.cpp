@@ -9,7 +9,6 @@
 
 #include "core/base/Global.h"
 #include "core/document/Database.h"
-#include "core/document/FileTypes.h"
 #include "core/platform/DefaultApplication.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/controls/win_TextArea.h"
@@ -122,7 +121,7 @@ private slots:
         QCOMPARE(dialogs->shown().size(), size_t(2));
         QCOMPARE(dialogs->shown()[0].kind, QString("save"));
         QCOMPARE(dialogs->shown()[0].file.suggestedName, QString("Roster 2024 Term 1 - by reg.csv"));
-        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{FileTypes1::CSV().DialogFilter()});
+        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{"CSV text (*.csv)"});
         const QStringList lines = QString::fromUtf8(Contents(path)).split("\r\n");
         QCOMPARE(lines.size(), 15);
         QCOMPARE(lines[0], QString(R"("Date","Adams, Alice","Brown, Ben","Chen, Cara")"));
@@ -158,7 +157,7 @@ private slots:
         Choose("By Registrar (pdf)");
         QCOMPARE(dialogs->shown().size(), size_t(1));
         QCOMPARE(dialogs->shown()[0].file.suggestedName, QString("Roster 2024 Term 1.pdf"));
-        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{DocFileTypes::Pdf().DialogFilter()});
+        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{"PDF document (*.pdf)"});
         QCOMPARE(mOpened, QStringList{path});
 
         const QString info = Tool("pdfinfo", {path});
@@ -276,18 +275,22 @@ private slots:
         delete win_TextArea::Existing();
     }
 
+    // Each export's dialog starts where the document is and offers its file type by a name a user reads.
     void dialogsStartInTheDocumentsFolder() {
         PageOnRosteredTerm();
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(QDir().mkpath(documents));
         for (const QString& file : {QString(), mFolder->filePath("Roster.qvdblite")}) {
             Module_Database::SetMainDatabaseFile(file);
-            for (const char* item : {"By Registrar (csv)", "By Shift (csv)", "By Registrar (pdf)"}) {
+            for (const auto& [item, filter] : {std::pair{"By Registrar (csv)", "CSV text (*.csv)"},
+                                               std::pair{"By Shift (csv)", "CSV text (*.csv)"},
+                                               std::pair{"By Registrar (pdf)", "PDF document (*.pdf)"}}) {
                 ScriptedDialogsGuard dialogs;
                 dialogs->NextFile(QString()); // cancel
                 Choose(item);
                 QCOMPARE(dialogs->shown().at(0).file.initialFolder,
                          file.isEmpty() ? documents : mFolder->path());
+                QCOMPARE(dialogs->shown().at(0).file.filters, QStringList{filter});
             }
         }
     }
