@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -375,6 +376,40 @@ private slots:
             QCOMPARE(mOpened, QStringList{path});
         }
         QVERIFY(!Module_Database::Changed());
+    }
+
+    // A folder at the chosen path is nothing to replace: no question, the export's own failure message,
+    // and the folder keeps what it holds. A question answered "Replace" would still be caught here.
+    void aFolderAtThePathIsNotAskedAbout_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("csv by registrar") << "By Registrar (csv)"
+                                          << "An error occurred. Filename refers to a directory";
+        QTest::newRow("csv by shift") << "By Shift (csv)"
+                                      << "An error occurred. Filename refers to a directory";
+        QTest::newRow("pdf") << "By Registrar (pdf)"
+                             << "There was an error trying to save the file. Filename refers to a directory";
+    }
+    void aFolderAtThePathIsNotAskedAbout() {
+        QFETCH(QString, item);
+        QFETCH(QString, message);
+        PageOnRosteredTerm();
+        const QString folder = mFolder->filePath("Roster export.out");
+        QVERIFY(QDir().mkpath(folder));
+        PutOldFile(folder + "/kept.txt", "inside the folder\n");
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextFile(folder);
+        dialogs->NextAlert(Dialogs::Action);
+        Choose(item);
+
+        QCOMPARE(dialogs->Texts(), QStringList{message});
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"kept.txt"});
+        QCOMPARE(Contents(folder + "/kept.txt"), QByteArray("inside the folder\n"));
+        QCOMPARE(QDir(mFolder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Roster export.out"});
+        QVERIFY(mOpened.isEmpty());
     }
 
     void itemTextsIgnoreCase() {
