@@ -17,6 +17,7 @@
 #include "ui/pages/rosters/cc_Rosters.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -114,7 +115,8 @@ void BM_ExportCSVByShiftLargeTerm(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportCSVByShiftLargeTerm)->Unit(benchmark::kMillisecond);
 
-// The export menu's item on the Rosters page showing the large term, writing into a fresh folder.
+// The export menu's item on the Rosters page showing the large term, writing a new file into a fresh
+// folder.
 void ExportFromPage(benchmark::State& state, const QString& itemText) {
     if (!Module_Global::HasActiveApp())
         Module_Global::SetActiveApp({QString(), QString(), QStringLiteral("Plenmoor"), QString()});
@@ -129,6 +131,11 @@ void ExportFromPage(benchmark::State& state, const QString& itemText) {
     ScriptedDialogsGuard dialogs;
     QAction item(itemText);
     for (auto _ : state) {
+        // Every round writes a new file, as the first did: a file left by the round before would stop
+        // the export at the replace question.
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
         dialogs->NextFile(path);
         page.btn_Action_MenuSelected(&item);
     }

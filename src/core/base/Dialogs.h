@@ -29,7 +29,7 @@ public:
     struct FileRequest {
         QString prompt;
         QString suggestedName;
-        // Name filters as the dialog shows them, e.g. "PlenmoorDatabase (*.qvdblite)".
+        // Name filters as the dialog shows them, e.g. "Plenmoor roster (*.qvdblite)".
         QStringList filters;
         QString initialFolder;
         QObject* parent = nullptr;

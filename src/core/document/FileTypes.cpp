@@ -5,10 +5,11 @@ namespace {
 const char* const kTextExtensions =
     ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt";
 
-FileType Make(const char* name, const char* extensions, const char* macType, const char* macCreator,
-              bool imported, const char* conformsTo, const char* uti) {
+FileType Make(const char* name, const char* displayName, const char* extensions, const char* macType,
+              const char* macCreator, bool imported, const char* conformsTo, const char* uti) {
     FileType type;
     type.Name = QString::fromLatin1(name);
+    type.DisplayName = QString::fromLatin1(displayName);
     type.Extensions = QString::fromLatin1(extensions);
     type.MacType = QString::fromLatin1(macType);
     type.MacCreator = QString::fromLatin1(macCreator);
@@ -20,40 +21,41 @@ FileType Make(const char* name, const char* extensions, const char* macType, con
 
 // Built on first use as well as by the initialisers, so a caller can never see an empty type.
 FileType& Jpeg() {
-    static FileType t = Make("image/jpeg", ".jfif;.jpe;.jpeg;.jpg", "JPEG", "", true,
+    static FileType t = Make("image/jpeg", "JPEG picture", ".jfif;.jpe;.jpeg;.jpg", "JPEG", "", true,
                              "public.image, public.data", "public.jpeg");
     return t;
 }
 FileType& Png() {
     static FileType t =
-        Make("image/png", ".png", "PNGf", "", true, "public.image, public.data", "public.png");
+        Make("image/png", "PNG picture", ".png", "PNGf", "", true, "public.image, public.data", "public.png");
     return t;
 }
 FileType& Database() {
-    static FileType t =
-        Make("PlenmoorDatabase", ".qvdblite", "", "", false, ", public.data", "org.plenmoor.qvdblite");
+    static FileType t = Make("PlenmoorDatabase", "Plenmoor roster", ".qvdblite", "", "", false,
+                             ", public.data", "org.plenmoor.qvdblite");
     return t;
 }
 FileType& Any() {
-    static FileType t = Make("special/any", ".*", "????", "", true, ", public.data", "public.data");
+    static FileType t =
+        Make("special/any", "Any file", ".*", "????", "", true, ", public.data", "public.data");
     return t;
 }
 FileType& Csv() {
-    static FileType t = Make("csv", ".csv", "", "", true, ", public.data", "");
+    static FileType t = Make("csv", "CSV text", ".csv", "", "", true, ", public.data", "");
     return t;
 }
 FileType& Text1() {
-    static FileType t =
-        Make("text/plain", kTextExtensions, "TEXT", "", true, "public.content, public.data", "public.text");
+    static FileType t = Make("text/plain", "Plain text", kTextExtensions, "TEXT", "", true,
+                             "public.content, public.data", "public.text");
     return t;
 }
 FileType& Pdf() {
-    static FileType t = Make("application/pdf", ".pdf", "PDF ", "prvw", true,
+    static FileType t = Make("application/pdf", "PDF document", ".pdf", "PDF ", "prvw", true,
                              "public.data, public.composite-content", "com.adobe.pdf");
     return t;
 }
 FileType& Text2() {
-    static FileType t = Make("text/plain", kTextExtensions, "TEXT", "????", true,
+    static FileType t = Make("text/plain", "Plain text", kTextExtensions, "TEXT", "????", true,
                              "public.content, public.data", "public.text");
     return t;
 }
@@ -68,7 +70,7 @@ QString FileType::DialogFilter() const {
     QStringList patterns;
     for (const QString& extension : ExtensionList())
         patterns << QLatin1Char('*') + extension;
-    return Name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return DisplayName + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 QString FileType::ToString() const {

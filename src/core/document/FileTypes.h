@@ -5,7 +5,10 @@
 #include <QStringList>
 
 struct FileType {
+    // The code name other programs and the desktop know the type by; never shown to a user.
     QString Name;
+    // What a user reads in a file dialog, e.g. "Plenmoor roster".
+    QString DisplayName;
     QString Extensions; // ".a;.b"
     QString MacType;
     QString MacCreator;
@@ -15,7 +18,7 @@ struct FileType {
     QString UTI;
 
     QStringList ExtensionList() const;
-    // A name filter for file dialogs, e.g. "PlenmoorDatabase (*.qvdblite)".
+    // A name filter for file dialogs, e.g. "Plenmoor roster (*.qvdblite)".
     QString DialogFilter() const;
     // Registers the type on first use and gives its Name.
     QString ToString() const;

@@ -64,6 +64,8 @@ void MainMenuBar::FileMenu() {
     auto* recent = new QMenu(QStringLiteral("Open Recent"), file);
     recent->setObjectName(QStringLiteral("FileOpenRecent"));
     recent->menuAction()->setObjectName(QStringLiteral("FileOpenRecent"));
+    // A recent document shortened to fit shows its whole path here.
+    recent->setToolTipsVisible(true);
     connect(recent, &QMenu::aboutToShow, this, &MainMenuBar::EnableMenuItems);
     file->addMenu(recent);
     NewSeparator(recent, QStringLiteral("UntitledSeparator"));

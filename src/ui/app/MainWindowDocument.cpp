@@ -2,13 +2,13 @@
 // document goes.
 #include "ui/app/MainWindow.h"
 
-#include "core/base/ConfirmReplace.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
 #include "core/base/Global.h"
 #include "core/document/Database.h"
 #include "core/document/FileTypes.h"
 #include "core/platform/FileDialogFolder.h"
+#include "ui/controls/ConfirmReplace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -193,13 +193,44 @@ private slots:
         QCOMPARE(DocumentExtension().size(), 9);
         QVERIFY(db.IsRegistered());
         QVERIFY(!db.Imported);
-        QCOMPARE(db.DialogFilter(), QString("PlenmoorDatabase (*.qvdblite)"));
         QVERIFY(FileTypes1::CSV().UTI.isEmpty());
         QVERIFY(FileTypes1::CSV().IsRegistered());
         QCOMPARE(ImageFileTypes::Jpeg().ExtensionList(), (QStringList{".jfif", ".jpe", ".jpeg", ".jpg"}));
         QCOMPARE(FileTypes1::Text().ExtensionList().size(), 17);
         QCOMPARE(DocFileTypes::Text().Extensions, FileTypes1::Text().Extensions);
         QCOMPARE(DocFileTypes::Pdf().MacType, QString("PDF "));
+    }
+
+    // A dialog names each type as a user reads it, with the patterns of all its extensions; the code
+    // name that the desktop and the drop area know it by stays as it was.
+    void fileTypeFilters_data() {
+        QTest::addColumn<const FileType*>("type");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("codeName");
+        const QString text =
+            "Plain text (*.asc *.ascii *.bas *.c *.class *.cp *.cpp *.h *.hp *.hpp *.i3 *.java "
+            "*.m2 *.m3 *.mak *.text *.txt)";
+        QTest::newRow("roster") << &FileTypes1::PlenmoorDatabase() << "Plenmoor roster (*.qvdblite)"
+                                << "PlenmoorDatabase";
+        QTest::newRow("csv") << &FileTypes1::CSV() << "CSV text (*.csv)"
+                             << "csv";
+        QTest::newRow("pdf") << &DocFileTypes::Pdf() << "PDF document (*.pdf)"
+                             << "application/pdf";
+        QTest::newRow("jpeg") << &ImageFileTypes::Jpeg() << "JPEG picture (*.jfif *.jpe *.jpeg *.jpg)"
+                              << "image/jpeg";
+        QTest::newRow("png") << &ImageFileTypes::Png() << "PNG picture (*.png)"
+                             << "image/png";
+        QTest::newRow("any") << &FileTypes1::Any() << "Any file (*.*)"
+                             << "special/any";
+        QTest::newRow("text") << &FileTypes1::Text() << text << "text/plain";
+        QTest::newRow("document text") << &DocFileTypes::Text() << text << "text/plain";
+    }
+    void fileTypeFilters() {
+        QFETCH(const FileType*, type);
+        QFETCH(QString, filter);
+        QFETCH(QString, codeName);
+        QCOMPARE(type->DialogFilter(), filter);
+        QCOMPARE(type->ToString(), codeName);
     }
 
     void pictures() {

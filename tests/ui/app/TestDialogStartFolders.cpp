@@ -1,5 +1,6 @@
 // The folder each Open, Save and Save As dialog of the main window starts in, through a whole run: the
-// documents folder at first, then where a copy was saved, then the opened document's folder.
+// documents folder at first, then where a copy was saved, then the opened document's folder. Each offers
+// the roster document by the name a user reads.
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 
@@ -44,8 +45,10 @@ private slots:
         QVERIFY(!f.dialogs->unanswered());
         QStringList starts;
         for (const auto& shown : f.dialogs->shown()) {
-            if (shown.kind != QLatin1String("alert"))
-                starts << shown.kind + QLatin1Char(' ') + shown.file.initialFolder;
+            if (shown.kind == QLatin1String("alert"))
+                continue;
+            starts << shown.kind + QLatin1Char(' ') + shown.file.initialFolder;
+            QCOMPARE(shown.file.filters, QStringList{QStringLiteral("Plenmoor roster (*.qvdblite)")});
         }
         const QString copies = f.path(QStringLiteral("copies"));
         const QString teamFolder = f.path(QStringLiteral("team"));

@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(save.kind, QStringLiteral("save"));
         QCOMPARE(save.message, QStringLiteral("Save the Plenmoor document as:"));
         QCOMPARE(save.file.suggestedName, QStringLiteral("New Roster.qvdblite"));
-        QCOMPARE(save.file.filters, QStringList{QStringLiteral("PlenmoorDatabase (*.qvdblite)")});
+        QCOMPARE(save.file.filters, QStringList{QStringLiteral("Plenmoor roster (*.qvdblite)")});
         QCOMPARE(Module_Database::MainDatabaseFile(), file);
         QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Week 3"));
         QVERIFY(!Module_Database::Changed());

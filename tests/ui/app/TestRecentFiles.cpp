@@ -1,7 +1,9 @@
 // File > Open Recent and the recent-documents list kept in the preferences.
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
+#include "ui/app/OpenRecentMenuItem.h"
 
+#include <QScreen>
 #include <QTest>
 
 using namespace ShellTest;
@@ -185,6 +187,64 @@ private slots:
         QCOMPARE(f.app->RecentFiles, QStringList{file});
         FlushDeletes();
         QCOMPARE(RecentMenuTexts().size(), 3);
+    }
+
+    // A deep folder loses its middle so that the menu stays on the screen and the file name stays in
+    // view; the whole path is in the tooltip and is what the item opens.
+    void aLongPathKeepsItsFileNameInView_data() {
+        QTest::addColumn<QString>("folders"); // below the test's folder
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shownName"); // empty: the path is shown as it is
+        const QString deep = QString("Rosters of the Department of Anaesthesia ").repeated(3) + "/" +
+                             QString("Registrar training term archive ").repeated(3) + "/" +
+                             QString("Year 2024 second half ").repeated(4);
+        QVERIFY(deep.size() > 300);
+        const QString longName = QString("Night cover ").repeated(16) + "Roster.qvdblite";
+        QTest::newRow("short path") << "t"
+                                    << "R.qvdblite" << QString();
+        // Names wider than half the menu: eliding the middle of the whole path would cut into them.
+        QTest::newRow("deep folders") << deep << "Roster of the Night Cover Team 2024 Term 1.qvdblite"
+                                      << "/Roster of the Night Cover Team 2024 Term 1.qvdblite";
+        QTest::newRow("deep folders, & in the name")
+            << deep << "Roster & Co, the Night Cover Team 2024 Term 1.qvdblite"
+            << "/Roster & Co, the Night Cover Team 2024 Term 1.qvdblite";
+        // Only the start and the end of a name that is wider than the menu by itself.
+        QTest::newRow("a name wider than the menu")
+            << "t" << longName << QString(QChar(0x2026)) + "/Night cover Night cover ";
+    }
+    void aLongPathKeepsItsFileNameInView() {
+        QFETCH(QString, folders);
+        QFETCH(QString, name);
+        QFETCH(QString, shownName);
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.path(folders)));
+        const QString file = f.path(folders + "/" + name);
+        MakeDocumentFile(file, QStringLiteral("LP"));
+        WritePrefs(Json::Generate(Variant(VariantArray{file})));
+        f.Start();
+        QMenu* menu = MenuItems::FileOpenRecent();
+        QAction* item = menu->actions().value(0);
+        const QString shown = QString(item->text()).replace("&&", "&");
+
+        const int bound = OpenRecentMenuItem::TextWidthBound(menu);
+        QVERIFY(bound <= menu->screen()->availableGeometry().width() / 2);
+        QVERIFY2(menu->fontMetrics().horizontalAdvance(shown) <= bound, qPrintable(shown));
+        if (shownName.isEmpty()) {
+            QCOMPARE(shown, file);
+        } else if (shownName.startsWith(QChar(0x2026))) {
+            QVERIFY2(shown.startsWith(shownName) && shown.endsWith(" Roster.qvdblite"), qPrintable(shown));
+        } else {
+            QVERIFY(menu->fontMetrics().horizontalAdvance(name) > bound / 2);
+            QVERIFY2(shown.endsWith(shownName) && shown.contains(QChar(0x2026)), qPrintable(shown));
+        }
+        QCOMPARE(item->toolTip(), file);
+        QVERIFY(menu->toolTipsVisible());
+
+        f.dialogs->NextAlert(Dialogs::Alternate);
+        item->trigger();
+        QCOMPARE(OpenRegistrars(), QStringList{QStringLiteral("LP")});
+        QCOMPARE(Module_Database::MainDatabaseFile(), file);
+        QCOMPARE(f.app->RecentFiles, QStringList{file});
     }
 };
 

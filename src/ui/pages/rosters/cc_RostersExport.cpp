@@ -4,7 +4,6 @@
 // application.
 #include "ui/pages/rosters/cc_Rosters.h"
 
-#include "core/base/ConfirmReplace.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
 #include "core/document/FileTypes.h"
@@ -15,6 +14,7 @@
 #include "core/model/ReferenceData.h"
 #include "core/platform/DefaultApplication.h"
 #include "core/platform/FileDialogFolder.h"
+#include "ui/controls/ConfirmReplace.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/grid/RosterHeaderDatesListBox.h"
 #include "ui/grid/RosterHeaderListBox.h"

@@ -9,7 +9,6 @@
 
 #include "core/base/Global.h"
 #include "core/document/Database.h"
-#include "core/document/FileTypes.h"
 #include "core/platform/DefaultApplication.h"
 #include "ui/controls/ProgramPopupMenu.h"
 #include "ui/controls/win_TextArea.h"
@@ -19,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(dialogs->shown().size(), size_t(2));
         QCOMPARE(dialogs->shown()[0].kind, QString("save"));
         QCOMPARE(dialogs->shown()[0].file.suggestedName, QString("Roster 2024 Term 1 - by reg.csv"));
-        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{FileTypes1::CSV().DialogFilter()});
+        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{"CSV text (*.csv)"});
         const QStringList lines = QString::fromUtf8(Contents(path)).split("\r\n");
         QCOMPARE(lines.size(), 15);
         QCOMPARE(lines[0], QString(R"("Date","Adams, Alice","Brown, Ben","Chen, Cara")"));
@@ -158,7 +158,7 @@ private slots:
         Choose("By Registrar (pdf)");
         QCOMPARE(dialogs->shown().size(), size_t(1));
         QCOMPARE(dialogs->shown()[0].file.suggestedName, QString("Roster 2024 Term 1.pdf"));
-        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{DocFileTypes::Pdf().DialogFilter()});
+        QCOMPARE(dialogs->shown()[0].file.filters, QStringList{"PDF document (*.pdf)"});
         QCOMPARE(mOpened, QStringList{path});
 
         const QString info = Tool("pdfinfo", {path});
@@ -276,18 +276,22 @@ private slots:
         delete win_TextArea::Existing();
     }
 
+    // Each export's dialog starts where the document is and offers its file type by a name a user reads.
     void dialogsStartInTheDocumentsFolder() {
         PageOnRosteredTerm();
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QVERIFY(QDir().mkpath(documents));
         for (const QString& file : {QString(), mFolder->filePath("Roster.qvdblite")}) {
             Module_Database::SetMainDatabaseFile(file);
-            for (const char* item : {"By Registrar (csv)", "By Shift (csv)", "By Registrar (pdf)"}) {
+            for (const auto& [item, filter] : {std::pair{"By Registrar (csv)", "CSV text (*.csv)"},
+                                               std::pair{"By Shift (csv)", "CSV text (*.csv)"},
+                                               std::pair{"By Registrar (pdf)", "PDF document (*.pdf)"}}) {
                 ScriptedDialogsGuard dialogs;
                 dialogs->NextFile(QString()); // cancel
                 Choose(item);
                 QCOMPARE(dialogs->shown().at(0).file.initialFolder,
                          file.isEmpty() ? documents : mFolder->path());
+                QCOMPARE(dialogs->shown().at(0).file.filters, QStringList{filter});
             }
         }
     }
@@ -372,6 +376,40 @@ private slots:
             QCOMPARE(mOpened, QStringList{path});
         }
         QVERIFY(!Module_Database::Changed());
+    }
+
+    // A folder at the chosen path is nothing to replace: no question, the export's own failure message,
+    // and the folder keeps what it holds. A question answered "Replace" would still be caught here.
+    void aFolderAtThePathIsNotAskedAbout_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("csv by registrar") << "By Registrar (csv)"
+                                          << "An error occurred. Filename refers to a directory";
+        QTest::newRow("csv by shift") << "By Shift (csv)"
+                                      << "An error occurred. Filename refers to a directory";
+        QTest::newRow("pdf") << "By Registrar (pdf)"
+                             << "There was an error trying to save the file. Filename refers to a directory";
+    }
+    void aFolderAtThePathIsNotAskedAbout() {
+        QFETCH(QString, item);
+        QFETCH(QString, message);
+        PageOnRosteredTerm();
+        const QString folder = mFolder->filePath("Roster export.out");
+        QVERIFY(QDir().mkpath(folder));
+        PutOldFile(folder + "/kept.txt", "inside the folder\n");
+        ScriptedDialogsGuard dialogs;
+        dialogs->NextFile(folder);
+        dialogs->NextAlert(Dialogs::Action);
+        Choose(item);
+
+        QCOMPARE(dialogs->Texts(), QStringList{message});
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"kept.txt"});
+        QCOMPARE(Contents(folder + "/kept.txt"), QByteArray("inside the folder\n"));
+        QCOMPARE(QDir(mFolder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Roster export.out"});
+        QVERIFY(mOpened.isEmpty());
     }
 
     void itemTextsIgnoreCase() {

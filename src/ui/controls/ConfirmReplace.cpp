@@ -1,4 +1,4 @@
-#include "core/base/ConfirmReplace.h"
+#include "ui/controls/ConfirmReplace.h"
 
 #include "core/base/Dialogs.h"
 
