@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -16,8 +17,12 @@
 #include <QTextBoundaryFinder>
 #include <QThreadPool>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <hunspell.hxx>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,20 +87,31 @@ QString ListProblem(const QString& path, const QString& problem) {
 }
 
 // Adds the words of the list at the path to words. False, with the reason in error, when the list is there
-// but cannot be read whole: larger than this program writes, unreadable, or not UTF-8 text.
+// but cannot be read whole: not a regular file, larger than this program writes, unreadable, or not UTF-8.
 bool ReadWordList(const QString& path, QSet<QString>* words, QString* error) {
-    QFile file(path);
-    if (!file.exists())
-        return true;
     const auto fail = [&](const QString& why) {
         if (error)
             *error = ListProblem(
                 path, QStringLiteral("could not be read whole (%1), so it was left as it is").arg(why));
         return false;
     };
-    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxListBytes >> 20);
-    if (!file.open(QIODevice::ReadOnly))
+    // A named pipe in the list's place would hold a blocking open until something writes to it.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) {
+        const int reason = errno;
+        return reason == ENOENT || fail(qt_error_string(reason));
+    }
+    const auto closeHandle = qScopeGuard([handle] { ::close(handle); });
+    struct stat status {};
+    if (::fstat(handle, &status) != 0)
+        return fail(qt_error_string(errno));
+    // Only a regular file has an end to read up to; a link followed to get here does not matter.
+    if (!S_ISREG(status.st_mode))
+        return fail(QStringLiteral("it is not a regular file"));
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return fail(file.errorString());
+    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxListBytes >> 20);
     if (file.size() > kMaxListBytes)
         return fail(tooLarge);
     const QByteArray bytes = file.read(kMaxListBytes + 1);
