@@ -71,8 +71,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 }
 
 bool AppendLine(const QString& path, const QByteArray& line, QString* error) {
-    const int handle =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Whatever stands in the file's place, opening it never waits; anything but a file is refused below.
+    const int handle = ::open(QFile::encodeName(path).constData(),
+                              O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     int reason = handle < 0 ? errno : 0;
     struct stat status {};
     if (!reason && ::fstat(handle, &status) != 0)

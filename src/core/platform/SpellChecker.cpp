@@ -8,16 +8,25 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringTokenizer>
 #include <QTextBoundaryFinder>
-#include <QThreadPool>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <hunspell.hxx>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -42,8 +51,6 @@ struct SharedBuild {
     };
     SpellChecker::SharedState state = SpellChecker::SharedState::NotAsked;
     std::shared_ptr<SpellChecker> checker;
-    // Tells a build that a folder change made stale from the one asked for now; read by the worker too.
-    std::atomic<int> generation = 0;
     std::vector<Waiter> waiters;
     std::function<void()> beforeBuild;
 };
@@ -51,6 +58,54 @@ struct SharedBuild {
 SharedBuild& Shared() {
     static SharedBuild shared;
     return shared;
+}
+
+// A build well under way finishes before the process tears down what it uses; one stuck in a system call
+// (a hung network home) is left behind after this.
+constexpr auto kLongestBuildAtExit = std::chrono::seconds(2);
+
+// What a build's thread shares with the window's thread. Never freed: a stuck build outlives the
+// application, whose end does not wait for it.
+struct Handoff {
+    std::mutex mutex;
+    std::condition_variable finished;
+    // Guarded by the mutex: where a finished build is posted, null from the start of the application's
+    // destruction on; and the builds not finished yet.
+    QCoreApplication* application = nullptr;
+    int running = 0;
+    // Tells a build that a folder change made stale from the one asked for now.
+    std::atomic<int> generation = 0;
+};
+
+Handoff& TheHandoff() {
+    static Handoff* const handoff = new Handoff;
+    return *handoff;
+}
+
+void ApplicationGone() {
+    Handoff& handoff = TheHandoff();
+    std::unique_lock lock(handoff.mutex);
+    handoff.application = nullptr;
+    handoff.finished.wait_for(lock, kLongestBuildAtExit, [&handoff] { return handoff.running == 0; });
+}
+
+// Counts a build in. Post routines run first in the application's destructor, so no build posts to it
+// after that.
+void BuildStarting() {
+    Handoff& handoff = TheHandoff();
+    const std::lock_guard lock(handoff.mutex);
+    ++handoff.running;
+    if (handoff.application == QCoreApplication::instance())
+        return;
+    handoff.application = QCoreApplication::instance();
+    qAddPostRoutine(ApplicationGone);
+}
+
+void BuildFinished() {
+    Handoff& handoff = TheHandoff();
+    const std::lock_guard lock(handoff.mutex);
+    --handoff.running;
+    handoff.finished.notify_all();
 }
 
 bool HasDictionary(const QString& base) {
@@ -82,20 +137,31 @@ QString ListProblem(const QString& path, const QString& problem) {
 }
 
 // Adds the words of the list at the path to words. False, with the reason in error, when the list is there
-// but cannot be read whole: larger than this program writes, unreadable, or not UTF-8 text.
+// but cannot be read whole: not a regular file, larger than this program writes, unreadable, or not UTF-8.
 bool ReadWordList(const QString& path, QSet<QString>* words, QString* error) {
-    QFile file(path);
-    if (!file.exists())
-        return true;
     const auto fail = [&](const QString& why) {
         if (error)
             *error = ListProblem(
                 path, QStringLiteral("could not be read whole (%1), so it was left as it is").arg(why));
         return false;
     };
-    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxListBytes >> 20);
-    if (!file.open(QIODevice::ReadOnly))
+    // A named pipe in the list's place would hold a blocking open until something writes to it.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) {
+        const int reason = errno;
+        return reason == ENOENT || fail(qt_error_string(reason));
+    }
+    const auto closeHandle = qScopeGuard([handle] { ::close(handle); });
+    struct stat status {};
+    if (::fstat(handle, &status) != 0)
+        return fail(qt_error_string(errno));
+    // Only a regular file has an end to read up to; a link followed to get here does not matter.
+    if (!S_ISREG(status.st_mode))
+        return fail(QStringLiteral("it is not a regular file"));
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return fail(file.errorString());
+    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxListBytes >> 20);
     if (file.size() > kMaxListBytes)
         return fail(tooLarge);
     const QByteArray bytes = file.read(kMaxListBytes + 1);
@@ -138,33 +204,54 @@ void SpellChecker::WhenShared(QObject* context,
     if (shared.state == SharedState::Building)
         return;
     shared.state = SharedState::Building;
-    const int generation = shared.generation;
+    const int generation = TheHandoff().generation;
     const QString base = DictionaryFor(DictionaryFolder(), QLocale::system().name());
     const QString listPath = PersonalWordListPath();
-    QThreadPool::globalInstance()->start([generation, base, listPath, hook = shared.beforeBuild] {
-        if (hook)
-            hook();
-        if (generation != Shared().generation)
-            return;
-        // Only this thread touches the parts until the window's thread takes them over.
-        std::shared_ptr<Parts> parts(base.isEmpty() ? nullptr : Build(base, listPath).release());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [generation, parts] {
-                SharedBuild& shared = Shared();
-                if (generation != shared.generation)
-                    return;
-                shared.state = SharedState::Built;
-                if (parts)
-                    shared.checker.reset(new SpellChecker(std::make_unique<Parts>(std::move(*parts))));
-                const std::vector<SharedBuild::Waiter> waiters = std::move(shared.waiters);
-                shared.waiters.clear();
-                for (const SharedBuild::Waiter& waiter : waiters)
-                    if (shared.checker && waiter.context)
-                        waiter.ready(shared.checker);
-            },
-            Qt::QueuedConnection);
-    });
+    BuildStarting();
+    try {
+        // A thread of its own, left to run: the application's end would wait for ever for a pool's thread.
+        std::thread(BuildShared, generation, base, listPath, shared.beforeBuild).detach();
+    } catch (const std::system_error& e) {
+        qWarning("Spell checking is off: no thread to build the dictionary on (%s)", e.what());
+        BuildFinished();
+        shared.state = SharedState::Built;
+        shared.waiters.clear();
+    }
+}
+
+void SpellChecker::BuildShared(int generation, const QString& base, const QString& listPath,
+                               const std::function<void()>& hook) {
+    if (hook)
+        hook();
+    Handoff& handoff = TheHandoff();
+    // Only this thread touches the parts until the window's thread takes them over.
+    std::shared_ptr<Parts> parts;
+    if (generation == handoff.generation && !base.isEmpty())
+        parts.reset(Build(base, listPath).release());
+    {
+        const std::lock_guard lock(handoff.mutex);
+        if (handoff.application && generation == handoff.generation)
+            QMetaObject::invokeMethod(
+                handoff.application, [generation, parts] { TakeOver(generation, parts); },
+                Qt::QueuedConnection);
+    }
+    // Parts nobody took are freed before the build counts as finished.
+    parts.reset();
+    BuildFinished();
+}
+
+void SpellChecker::TakeOver(int generation, const std::shared_ptr<Parts>& parts) {
+    SharedBuild& shared = Shared();
+    if (generation != TheHandoff().generation)
+        return;
+    shared.state = SharedState::Built;
+    if (parts)
+        shared.checker.reset(new SpellChecker(std::make_unique<Parts>(std::move(*parts))));
+    const std::vector<SharedBuild::Waiter> waiters = std::move(shared.waiters);
+    shared.waiters.clear();
+    for (const SharedBuild::Waiter& waiter : waiters)
+        if (shared.checker && waiter.context)
+            waiter.ready(shared.checker);
 }
 
 SpellChecker::SharedState SpellChecker::SharedStatus() {
@@ -181,7 +268,7 @@ void SpellChecker::SetDictionaryFolder(const QString& folder) {
     shared.checker.reset();
     shared.waiters.clear();
     shared.state = SharedState::NotAsked;
-    ++shared.generation;
+    ++TheHandoff().generation;
 }
 
 QString SpellChecker::DictionaryFolder() {

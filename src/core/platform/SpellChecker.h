@@ -22,8 +22,8 @@ public:
 
     // Hands the checker of the user's locale, or of en_US where that has no dictionary, to ready on the
     // window's thread: at once when it is built, else once a worker thread has built it, so that neither
-    // start-up nor typing waits for the dictionary. Never called when neither dictionary is installed, nor
-    // once the context is gone.
+    // start-up nor typing waits for the dictionary, and the end of the run waits at most briefly for a
+    // stuck build. Never called when neither dictionary is installed, nor once the context is gone.
     static void WhenShared(QObject* context, std::function<void(const std::shared_ptr<SpellChecker>&)> ready);
     static SharedState SharedStatus();
     // Where the dictionaries are looked for; an empty folder puts back the system's. Drops the shared
@@ -60,6 +60,10 @@ private:
     struct Parts;
     // Touches no state of the window's thread, so that a worker thread can build the parts.
     static std::unique_ptr<Parts> Build(const QString& dictionaryBase, const QString& listPath);
+    // The shared checker's build on its own thread, and its handing over on the window's thread.
+    static void BuildShared(int generation, const QString& base, const QString& listPath,
+                            const std::function<void()>& hook);
+    static void TakeOver(int generation, const std::shared_ptr<Parts>& parts);
     explicit SpellChecker(std::unique_ptr<Parts> parts);
     static bool Encode(const Parts& parts, const QString& word, std::string* out);
     static void Accept(Parts& parts, const QString& word);

@@ -246,6 +246,40 @@ private slots:
         QVERIFY(checker->IsCorrect("Plenmoor"));
     }
 
+    // The list is read when the checker is made and each add only appends, so a word another copy of the
+    // program writes meanwhile is not taken up; a list that could not be read at first is read again at the
+    // next add, and from then on not.
+    void listReadOnceThenOnlyAppended_data() {
+        QTest::addColumn<QByteArray>("atFirst");
+        QTest::addColumn<QByteArray>("before");   // the list as it is before the first add
+        QTest::addColumn<bool>("beforeAccepted"); // whether the first add took up its words
+        QTest::newRow("read at first") << QByteArray("zeta\n") << QByteArray("zeta\nOtherword\n") << false;
+        QTest::newRow("mended after a failed read")
+            << QByteArray("na\xefve\n") << QByteArray("Otherword\n") << true;
+    }
+    void listReadOnceThenOnlyAppended() {
+        QFETCH(QByteArray, atFirst);
+        QFETCH(QByteArray, before);
+        QFETCH(bool, beforeAccepted);
+        SpellFixtures::WritePersonalWords(atFirst);
+        QTemporaryDir folder;
+        const std::shared_ptr<SpellChecker> checker = OpenCommon(folder);
+        SpellFixtures::WritePersonalWords(before);
+        QString error;
+        QVERIFY2(checker->AddWord("Plenmoor", &error), qPrintable(error));
+        QCOMPARE(checker->IsCorrect("Otherword"), beforeAccepted);
+
+        QFile file(SpellChecker::PersonalWordListPath());
+        QVERIFY(file.open(QIODevice::Append) && file.write("Thirdword\n") == 10);
+        file.close();
+        for (const char* word : {"Ryzel", "Vesk"})
+            QVERIFY2(checker->AddWord(word, &error), qPrintable(error));
+        QVERIFY(!checker->IsCorrect("Thirdword"));
+        QCOMPARE(checker->IsCorrect("Otherword"), beforeAccepted);
+        QCOMPARE(ReadFile(SpellChecker::PersonalWordListPath()),
+                 before + "Plenmoor\nThirdword\nRyzel\nVesk\n");
+    }
+
     // A list read whole when the checker was made, grown past the limit since, is left alone.
     void listPastTheLimitIsLeftAlone() {
         SpellFixtures::WritePersonalWords("zeta\n");

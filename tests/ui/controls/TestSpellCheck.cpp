@@ -18,11 +18,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -276,15 +278,19 @@ private slots:
         QCOMPARE(SpellFixtures::Marked(edit.document()), (QStringList{"rostr", "nigth"}));
     }
 
-    // A list that cannot be read whole is never written: the user is told, and its bytes stay; a readable
-    // list gets the word at its end.
+    // A list that cannot be read whole, or is not a regular file even behind a link, is never written and
+    // nothing waits on it: the user is told, and its bytes stay; a readable list gets the word at its end.
     void unreadableWordListIsLeftAsItIs_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QString>("reason");
         const QByteArray words("zeta\nalpha\n");
         QTest::newRow("readable") << "file" << words << "";
+        QTest::newRow("link to a readable list") << "link" << words << "";
         QTest::newRow("directory in its place") << "directory" << QByteArray() << "could not be read whole";
+        // A named pipe without a writer would hold a reader for ever.
+        QTest::newRow("named pipe in its place") << "pipe" << QByteArray() << "not a regular file";
+        QTest::newRow("link to a named pipe") << "link to pipe" << QByteArray() << "not a regular file";
         QTest::newRow("no read permission") << "unreadable" << words << "could not be read whole";
         // As long a list as the one a user lost.
         QTest::newRow("over the size limit")
@@ -296,11 +302,21 @@ private slots:
         QFETCH(QByteArray, list);
         QFETCH(QString, reason);
         const QString path = SpellChecker::PersonalWordListPath();
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("words");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         if (kind == "directory") {
             QVERIFY(QDir().mkpath(path));
+        } else if (kind.endsWith("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(kind == "pipe" ? path : target).constData(), 0600), 0);
+        } else if (kind == "link") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(list) == list.size());
         } else {
             SpellFixtures::WritePersonalWords(list);
         }
+        if (kind.startsWith("link"))
+            QVERIFY(QFile::link(target, path));
         const HookGuard mend([path] {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             QDir(path).removeRecursively();
@@ -318,6 +334,7 @@ private slots:
         Choose(menu, "Add to Dictionary");
         QCOMPARE(area.Marked(), QStringList{});
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFileInfo(path).isSymLink(), kind.startsWith("link"));
         if (reason.isEmpty()) {
             QCOMPARE(dialogs->Texts(), QStringList{});
             QCOMPARE(ReadFile(path), list + "Plenmoor\n");
@@ -326,7 +343,11 @@ private slots:
         QCOMPARE(dialogs->Texts(), QStringList{"The word could not be saved to your dictionary."});
         const QString explanation = dialogs->shown().front().explanation;
         QVERIFY2(explanation.contains(path) && explanation.contains(reason), qPrintable(explanation));
-        if (kind == "directory") {
+        if (kind.endsWith("pipe")) {
+            struct stat status {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        } else if (kind == "directory") {
             QVERIFY(QFileInfo(path).isDir());
             QVERIFY(QDir(path).isEmpty());
         } else {
