@@ -53,8 +53,12 @@ class SQLiteDatabase {
 public:
     // Throw DatabaseException when the connection cannot be made.
     static std::shared_ptr<SQLiteDatabase> OpenInMemory();
+    // How a connection to a file keeps other connections out: with SQLite's file locks, or with none, for a
+    // file system that refuses every lock (where SQLite would call each read "database is locked").
+    enum class FileLocks { Kept, None };
     // Opens an existing file, or creates it when create is true.
-    static std::shared_ptr<SQLiteDatabase> OpenFile(const QString& path, bool create);
+    static std::shared_ptr<SQLiteDatabase> OpenFile(const QString& path, bool create,
+                                                    FileLocks locks = FileLocks::Kept);
 
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
