@@ -24,6 +24,11 @@ bool OtherProgram::Add(const char* shortName) {
                shortName + "')");
 }
 
+bool OtherProgram::WriteUnderWay(const char* shortName) {
+    return Run("PRAGMA cache_size = 2") && Run("BEGIN IMMEDIATE") && Add(shortName) &&
+           Run("INSERT INTO Registrars (ShortName, Notes) VALUES ('PAD', zeroblob(200000))");
+}
+
 void OtherProgram::Close() {
     sqlite3_close(mDb);
     mDb = nullptr;

@@ -19,6 +19,9 @@ public:
     bool Run(const char* sql);
     // Adds a registrar with the short name.
     bool Add(const char* shortName);
+    // Begins a write so large that part of it is already in the file, so that its rollback journal is hot
+    // (SQLite puts it back at the next open) once the program is killed.
+    bool WriteUnderWay(const char* shortName);
     void Close();
     // The program is killed: the file and its journals stay as they are on the disk now, with no one
     // holding them.

@@ -63,11 +63,10 @@ private slots:
         QVERIFY(SaveOldThenAddMine(path));
         {
             OtherProgram other(path);
-            QVERIFY(other.Run(writeAhead ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE"));
-            QVERIFY(other.Run(writeAhead ? "BEGIN" : "BEGIN IMMEDIATE"));
-            QVERIFY(other.Add("THEIRS"));
             if (writeAhead)
-                QVERIFY(other.Run("COMMIT"));
+                QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Add("THEIRS"));
+            else
+                QVERIFY(other.WriteUnderWay("THEIRS"));
             other.Killed();
         }
         QCOMPARE(JournalsBeside(path), QStringList(writeAhead ? "-wal" : "-journal"));

@@ -225,7 +225,7 @@ private slots:
         QTest::addColumn<bool>("writeAhead");
         QTest::addColumn<QStringList>("opened");
         QTest::newRow("write-ahead log of a committed write") << true << QStringList({"OLD", "THEIRS"});
-        QTest::newRow("rollback journal of a write under way") << false << QStringList({"OLD"});
+        QTest::newRow("rollback journal of a write half done") << false << QStringList({"OLD"});
     }
     void aJournalTheOpenSettledAsksNothing() {
         QFETCH(bool, writeAhead);
@@ -235,8 +235,10 @@ private slots:
         MakeDocumentFile(file, QStringLiteral("OLD"));
         {
             OtherProgram other(file);
-            QVERIFY(other.Run(writeAhead ? "PRAGMA journal_mode = WAL" : "BEGIN IMMEDIATE"));
-            QVERIFY(other.Add("THEIRS"));
+            if (writeAhead)
+                QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Add("THEIRS"));
+            else
+                QVERIFY(other.WriteUnderWay("THEIRS"));
             other.Killed();
         }
         QCOMPARE(JournalsBeside(file), QStringList(writeAhead ? "-wal" : "-journal"));
