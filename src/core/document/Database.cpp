@@ -66,6 +66,7 @@ std::function<void()> gWriteFault;
 // program that had it open can neither write it nor put a journal beside the file that replaced it, until
 // the next save of that name takes the lock on that one.
 std::map<QString, std::shared_ptr<SQLiteDatabase>> gReplacedFiles;
+constexpr int kLockWaitMilliseconds = 250;
 
 std::vector<std::function<void()>>& Hooks() {
     static std::vector<std::function<void()>> hooks;
@@ -109,11 +110,9 @@ bool NoLockService(int error) {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL;
 }
 
-// SQLite calls a refused lock "database is locked", as it calls one that another program holds, or "disk
-// I/O error"; the file system tells which.
-bool FileSystemRefusesLocks(const QString& file, const DatabaseException& e) {
-    if (e.ErrorNumber() != SQLITE_BUSY && e.ErrorNumber() != SQLITE_IOERR)
-        return false;
+// SQLite calls a lock that the file system cannot give "database is locked", as it calls one that another
+// program holds, or "disk I/O error"; the file system itself tells which.
+bool FileSystemRefusesLocks(const QString& file) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
@@ -123,6 +122,11 @@ bool FileSystemRefusesLocks(const QString& file, const DatabaseException& e) {
     const bool refused = ::fcntl(fd, F_GETLK, &probe) != 0 && NoLockService(errno);
     ::close(fd);
     return refused;
+}
+
+bool FileSystemRefusesLocks(const QString& file, const DatabaseException& e) {
+    return (e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_IOERR) &&
+           FileSystemRefusesLocks(file);
 }
 
 // Copies the file's database into memory. On a file system that refuses every lock it is read without
@@ -509,6 +513,9 @@ bool IsSQLiteFile(const QString& file) {
 
 std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDatabase::FileLocks locks) {
     auto db = SQLiteDatabase::OpenFile(file, false, locks);
+    // Another program's own transaction is short: it is waited out, for a moment the user hardly notices,
+    // rather than refused.
+    db->SetBusyTimeout(kLockWaitMilliseconds);
     // In exclusive locking mode a lock once taken is never let go: from the first read, which puts a
     // journal's content into the file, to the end of the connection no other program can commit.
     db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
@@ -529,15 +536,12 @@ std::shared_ptr<SQLiteDatabase> SettleJournals(const QString& file) {
         RemoveCompanions(file);
         return nullptr;
     }
+    // Asked first, so that a file system without locks is not waited on.
+    const auto locks =
+        FileSystemRefusesLocks(file) ? SQLiteDatabase::FileLocks::None : SQLiteDatabase::FileLocks::Kept;
     std::shared_ptr<SQLiteDatabase> db;
     try {
-        try {
-            db = TakeExclusiveLock(file, SQLiteDatabase::FileLocks::Kept);
-        } catch (const DatabaseException& e) {
-            if (!FileSystemRefusesLocks(file, e))
-                throw;
-            db = TakeExclusiveLock(file, SQLiteDatabase::FileLocks::None);
-        }
+        db = TakeExclusiveLock(file, locks);
     } catch (const DatabaseException& e) {
         const QString name = Quoted(QFileInfo(file).fileName());
         if (e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED)

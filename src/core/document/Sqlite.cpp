@@ -213,6 +213,10 @@ int SQLiteDatabase::PageSize() {
     return rs.IsEmpty() ? 0 : static_cast<int>(rs.rows[0][0].IntegerValue());
 }
 
+void SQLiteDatabase::SetBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(mDb, milliseconds);
+}
+
 void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {
     sqlite3_backup* backup = sqlite3_backup_init(destination.mDb, "main", mDb, "main");
     if (!backup)

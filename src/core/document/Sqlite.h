@@ -71,6 +71,8 @@ public:
     qint64 Changes() const;
     qint64 LastRowID() const;
     int PageSize();
+    // How long a statement waits for another connection's lock before it answers "database is locked".
+    void SetBusyTimeout(int milliseconds);
 
     // Copies this whole database over the destination in one pass (SQLite online backup).
     void BackupTo(SQLiteDatabase& destination);
