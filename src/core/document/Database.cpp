@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -61,6 +62,11 @@ FileStamp gMainFileStamp;
 QString gLastDocumentFile;
 bool gChanged = false;
 std::function<void()> gWriteFault;
+// The file that each save in this run replaced, by name, under the exclusive lock that its save took: a
+// program that had it open can neither write it nor put a journal beside the file that replaced it, until
+// the next save of that name takes the lock on that one.
+std::map<QString, std::shared_ptr<SQLiteDatabase>> gReplacedFiles;
+constexpr int kLockWaitMilliseconds = 250;
 
 std::vector<std::function<void()>>& Hooks() {
     static std::vector<std::function<void()>> hooks;
@@ -96,6 +102,46 @@ bool HasJournal(const QString& file) {
             return true;
     }
     return false;
+}
+
+// What a file system answers for a lock it cannot give at all (an NFS home without its lock service,
+// some FUSE mounts), as opposed to a lock that someone else holds.
+bool NoLockService(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL;
+}
+
+// SQLite calls a lock that the file system cannot give "database is locked", as it calls one that another
+// program holds, or "disk I/O error"; the file system itself tells which.
+bool FileSystemRefusesLocks(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool refused = ::fcntl(fd, F_GETLK, &probe) != 0 && NoLockService(errno);
+    ::close(fd);
+    return refused;
+}
+
+bool FileSystemRefusesLocks(const QString& file, const DatabaseException& e) {
+    return (e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_IOERR) &&
+           FileSystemRefusesLocks(file);
+}
+
+// Copies the file's database into memory. On a file system that refuses every lock it is read without
+// locks, as nothing else could be done there; a write-ahead log is then read in exclusive locking mode,
+// which keeps its index in memory.
+void ReadFileInto(const QString& file, SQLiteDatabase& memory) {
+    try {
+        SQLiteDatabase::OpenFile(file, false)->BackupTo(memory);
+    } catch (const DatabaseException& e) {
+        if (!FileSystemRefusesLocks(file, e))
+            throw;
+        auto source = SQLiteDatabase::OpenFile(file, false, SQLiteDatabase::FileLocks::None);
+        source->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        source->BackupTo(memory);
+    }
 }
 
 void BindFile(const QString& file, const FileStamp& stamp) {
@@ -181,6 +227,7 @@ void ResetForTesting() {
     gMainFileStamp = {};
     gLastDocumentFile.clear();
     gChanged = false;
+    gReplacedFiles.clear();
 }
 
 const QStringList& SchemaStatements() {
@@ -288,10 +335,14 @@ bool OpenMainDatabaseInMemory(const QString& file) {
             SetChanged(true);
             return true;
         }
-        // Taken before the read, so that a save by someone else during it counts as a change.
+        // Taken before the read, so that a save by someone else during it counts as a change; but a
+        // journal that a killed program left is put into the file by the read itself, and the file as it
+        // stands after that is the one this program read.
         stamp = StampOf(file);
-        auto source = SQLiteDatabase::OpenFile(file, false);
-        source->BackupTo(*memory);
+        const bool journal = HasJournal(WriteTarget(file));
+        ReadFileInto(file, *memory);
+        if (journal)
+            stamp = StampOf(file);
         // A file that is not a database only shows itself on the first read.
         memory->SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DatabaseException& e) {
@@ -321,6 +372,19 @@ QString TemporaryPrefix(const QFileInfo& target) {
     throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
 }
 
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+[[noreturn]] void ThrowFolderCannotBeWritten(const QFileInfo& target, int error) {
+    throw SaveRefusedException(QStringLiteral("The folder ") +
+                                   Quoted(QDir::toNativeSeparators(target.absolutePath())) +
+                                   QStringLiteral(" cannot be written to, so ") + Quoted(target.fileName()) +
+                                   QStringLiteral(" cannot be saved there. Choose another folder with File > "
+                                                  "Save As... to save a copy of the document."),
+                               error);
+}
+
 bool SameFile(int fd, const QByteArray& path) {
     struct stat opened {};
     struct stat named {};
@@ -328,24 +392,49 @@ bool SameFile(int fd, const QByteArray& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+std::function<void(const QString&)> gTemporaryMadeHook;
+
 // A save's temporary file, locked (flock) from its creation until it is renamed or removed: another save
-// of the same document tells by the lock that it is being written and leaves it alone.
+// of the same document tells by the lock that it is being written and leaves it alone. On a file system
+// without locks it is not locked, and no save removes it as litter.
 class LockedTemporary {
 public:
     explicit LockedTemporary(const QFileInfo& target) {
         const QByteArray pattern =
             QFile::encodeName(target.absolutePath() + QLatin1Char('/') + TemporaryPrefix(target)) + "XXXXXX";
         // Another save may find the file in the moment before it is locked and remove it as litter; the
-        // name is only trusted once the lock is held on the file that still bears it.
-        for (;;) {
+        // name is only trusted once the lock is held on the file that still bears it. That is the one
+        // reason to make another.
+        for (int attempt = 0;; ++attempt) {
             QByteArray name = pattern;
             mFd = ::mkostemp(name.data(), O_CLOEXEC);
-            if (mFd < 0)
-                ThrowSystemError(errno);
+            if (mFd < 0) {
+                const int error = errno;
+                if (error == EACCES || error == EPERM || error == EROFS)
+                    ThrowFolderCannotBeWritten(target, error);
+                ThrowSystemError(error);
+            }
             mPath = name;
-            if (::flock(mFd, LOCK_EX) == 0 && SameFile(mFd, mPath))
+            if (gTemporaryMadeHook)
+                gTemporaryMadeHook(QFile::decodeName(mPath));
+            int locked = 0;
+            do
+                locked = ::flock(mFd, LOCK_EX);
+            while (locked != 0 && errno == EINTR);
+            const int error = locked == 0 ? 0 : errno;
+            if (error != 0 && NoLockService(error))
                 return;
+            if (error != 0) {
+                ::unlink(mPath.constData());
+                ::close(mFd);
+                ThrowSystemError(error);
+            }
+            if (SameFile(mFd, mPath))
+                return;
+            // The name is another save's now, or no one's: the file this save made is already gone.
             ::close(mFd);
+            if (attempt == kAttempts)
+                ThrowSystemError(EAGAIN);
         }
     }
     ~LockedTemporary() {
@@ -366,6 +455,7 @@ public:
     }
 
 private:
+    static constexpr int kAttempts = 100;
     int mFd = -1;
     QByteArray mPath;
     bool mRenamed = false;
@@ -373,7 +463,7 @@ private:
 
 // A save that was killed half-way leaves its temporary file (and, from older versions, SQLite's journal
 // of it) beside the document; they are removed before the next save of that document writes. A temporary
-// whose lock another save holds is still being written.
+// whose lock another save holds is still being written, and one that cannot be locked at all may be.
 void RemoveStaleTemporaries(const QFileInfo& target) {
     QDir folder = target.absoluteDir();
     const QStringList stale = folder.entryList({TemporaryPrefix(target) + QStringLiteral("*")},
@@ -393,31 +483,85 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
     }
 }
 
-// Holds an existing file that has a journal of another program beside it under SQLite's exclusive lock,
-// after SQLite has put what the journal holds into the file and removed it, so that nothing is replayed
-// over the file that replaces it. Null when there is no journal. DocumentInUseException when another
-// program still has the file open.
-std::shared_ptr<SQLiteDatabase> SettleJournals(const QString& file) {
-    if (!HasJournal(file))
-        return nullptr;
-    std::shared_ptr<SQLiteDatabase> db;
-    try {
-        db = SQLiteDatabase::OpenFile(file, false);
-        // Leaving write-ahead logging needs every other connection gone; the exclusive lock then keeps
-        // others out until the file is replaced.
-        db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-    } catch (const DatabaseException& e) {
-        if (e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED)
-            throw DocumentInUseException(e.Message(), e.ErrorNumber());
-        throw IOException(e.Message(), e.ErrorNumber());
-    }
-    // What is left under the exclusive lock is no one's: SQLite found nothing in it to replay.
-    for (const char* suffix : kJournalSuffixes) {
-        const QByteArray journal = QFile::encodeName(file + QLatin1String(suffix));
-        if (::unlink(journal.constData()) != 0 && errno != ENOENT)
+// The files SQLite keeps beside a database of that name: the write-ahead log and the rollback journal,
+// which the next open replays into whatever file then bears the name, and the log's index.
+const char* const kCompanionSuffixes[] = {"-wal", "-journal", "-shm"};
+
+void RemoveCompanions(const QString& file) {
+    for (const char* suffix : kCompanionSuffixes) {
+        const QByteArray companion = QFile::encodeName(file + QLatin1String(suffix));
+        if (::unlink(companion.constData()) != 0 && errno != ENOENT)
             ThrowSystemError(errno);
     }
+}
+
+// True for a regular file that starts as every SQLite database does. Read without blocking, so that a
+// pipe at the name cannot hold the save.
+bool IsSQLiteFile(const QString& file) {
+    static const char kHeader[] = "SQLite format 3";
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    char header[sizeof kHeader] = {};
+    const bool database = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                          ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
+                          std::memcmp(header, kHeader, sizeof header) == 0;
+    ::close(fd);
+    return database;
+}
+
+std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDatabase::FileLocks locks) {
+    auto db = SQLiteDatabase::OpenFile(file, false, locks);
+    // Another program's own transaction is short: it is waited out, for a moment the user hardly notices,
+    // rather than refused.
+    db->SetBusyTimeout(kLockWaitMilliseconds);
+    // In exclusive locking mode a lock once taken is never let go: from the first read, which puts a
+    // journal's content into the file, to the end of the connection no other program can commit.
+    db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    db->SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    // Leaving write-ahead logging puts the log into the file and removes it.
+    db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+    return db;
+}
+
+// Makes sure that nothing beside the file of that name will be replayed over the file that replaces it.
+// An existing database is held under SQLite's exclusive lock, after SQLite has put into it what a journal
+// beside it holds; the connection is returned, to be kept. The journals of a file that is gone or is no
+// database belong to nothing that can still be read, and are removed. DocumentInUseException when another
+// program holds a lock on the file; on a file system without locks the file is settled without them.
+std::shared_ptr<SQLiteDatabase> SettleJournals(const QString& file) {
+    if (!IsSQLiteFile(file)) {
+        RemoveCompanions(file);
+        return nullptr;
+    }
+    // Asked first, so that a file system without locks is not waited on.
+    const auto locks =
+        FileSystemRefusesLocks(file) ? SQLiteDatabase::FileLocks::None : SQLiteDatabase::FileLocks::Kept;
+    std::shared_ptr<SQLiteDatabase> db;
+    try {
+        db = TakeExclusiveLock(file, locks);
+    } catch (const DatabaseException& e) {
+        const QString name = Quoted(QFileInfo(file).fileName());
+        if (e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED)
+            throw DocumentInUseException(
+                QStringLiteral("Another program has ") + name +
+                    QStringLiteral(" open, so it cannot be saved over now. Close it in the other program and "
+                                   "save again, or choose File > Save As... to save a copy of the document "
+                                   "under another name."),
+                e.ErrorNumber());
+        if (e.ErrorNumber() == SQLITE_NOTADB || e.ErrorNumber() == SQLITE_CORRUPT)
+            throw SaveRefusedException(
+                name + QStringLiteral(" is not a roster document that can be read, so it was not saved over. "
+                                      "Choose File > Save As... to save a copy of the document under another "
+                                      "name."),
+                e.ErrorNumber());
+        throw IOException(e.Message(), e.ErrorNumber());
+    }
+    // What is left beside the file under the exclusive lock is no one's: SQLite found nothing in it to
+    // replay.
+    RemoveCompanions(file);
     return db;
 }
 
@@ -441,28 +585,49 @@ void SyncFolder(const QString& folder) {
         ThrowSystemError(error);
 }
 
+// Replacing the file needs only the folder's permission; a document made read-only is refused instead.
+// A file without any write permission is kept even for a user whom the system would let write it.
+void CheckWritable(const QFileInfo& target) {
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    if (::access(folder.constData(), W_OK) != 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM || error == EROFS)
+            ThrowFolderCannotBeWritten(target, error);
+        ThrowSystemError(error);
+    }
+    if (!target.exists())
+        return;
+    const QByteArray path = QFile::encodeName(target.filePath());
+    struct stat status {};
+    int error = 0;
+    if (::access(path.constData(), W_OK) != 0)
+        error = errno;
+    else if (::stat(path.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        error = EACCES;
+    if (error == EACCES || error == EPERM || error == EROFS)
+        throw SaveRefusedException(
+            Quoted(target.fileName()) +
+                QStringLiteral(" is read-only, so it cannot be saved over. Choose File > "
+                               "Save As... to save a copy of the document under another "
+                               "name."),
+            error);
+    if (error != 0)
+        ThrowSystemError(error);
+}
+
 } // namespace
+
+void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook) {
+    gTemporaryMadeHook = std::move(hook);
+}
 
 void WriteDocumentToFile(const QString& document) {
     SQLiteDatabase& source = DB();
     const QString file = WriteTarget(document);
     QFileInfo target(file);
-    // Replacing the file needs only the folder's permission; a document made read-only is refused instead.
-    // A file without any write permission is kept even for a user whom the system would let write it.
-    if (target.exists()) {
-        const QByteArray path = QFile::encodeName(file);
-        struct stat status {};
-        int error = 0;
-        if (::access(path.constData(), W_OK) != 0)
-            error = errno;
-        else if (::stat(path.constData(), &status) == 0 &&
-                 (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            error = EACCES;
-        if (error != 0)
-            ThrowSystemError(error);
-    }
-    // Held until the rename is done.
-    const std::shared_ptr<SQLiteDatabase> settled = target.exists() ? SettleJournals(file) : nullptr;
+    CheckWritable(target);
+    // Held until the next save of this name.
+    std::shared_ptr<SQLiteDatabase> settled = SettleJournals(file);
     RemoveStaleTemporaries(target);
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
     // the document only once it is whole on the disk.
@@ -482,6 +647,8 @@ void WriteDocumentToFile(const QString& document) {
     if (gWriteFault)
         gWriteFault();
     temporary.RenameTo(file);
+    if (settled)
+        gReplacedFiles[file] = std::move(settled);
     if (IsMainDatabaseFile(document))
         gMainFileStamp = StampOf(file);
     gLastDocumentFile = document;
@@ -493,10 +660,8 @@ bool ExportDatabase(const QString& file) {
         return false;
     try {
         WriteDocumentToFile(file);
-    } catch (const DocumentInUseException&) {
-        MsgBox(QStringLiteral("Another program has \"") + QFileInfo(file).fileName() +
-               QStringLiteral("\" open, so it cannot be saved over now. Close it in the other program and "
-                              "save again, or choose File > Save As... to save under another name."));
+    } catch (const SaveRefusedException& e) {
+        MsgBox(e.Message());
         return false;
     } catch (const IOException& e) {
         MsgBox(QStringLiteral("An error occurred. Error: ") + e.Message());

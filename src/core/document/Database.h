@@ -11,9 +11,12 @@
 
 namespace Module_Database {
 
+// A save refused for a reason that its message states whole, in words for the user, naming the file or
+// folder in the way.
+PLENMOOR_EXCEPTION(SaveRefusedException, IOException)
 // A save refused because another program has the file open: SQLite would put that program's journal back
 // over the new file at its next open.
-PLENMOOR_EXCEPTION(DocumentInUseException, IOException)
+PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
 
 // Raised for whoever shows the document (the main window) and for caches that depend on it.
 class DocumentNotifier : public QObject {
@@ -63,12 +66,16 @@ bool OpenMainDatabaseInMemory(const QString& file);
 
 // Writes the whole open document into the file through a temporary file in the same folder that is then
 // renamed over it, so a failure leaves the old file untouched; a link is followed to the file it names.
-// The file says it is kept with a rollback journal. Throws IOException for file errors,
-// DocumentInUseException when another program holds the file open with a journal beside it, and
-// DatabaseException while a transaction is open on the document.
+// The file says it is kept with a rollback journal. An existing database file is held under SQLite's
+// exclusive lock from before the document's image is made until the next save of that name or the end of
+// the program, so that no other connection to it can write it or a journal beside its replacement; a
+// journal of a file that is gone, or that is no database, is removed. Throws DocumentInUseException when
+// another program holds a lock on the file, SaveRefusedException when the file or its folder stands in
+// the way, IOException for other file errors, and DatabaseException while a transaction is open on the
+// document.
 void WriteDocumentToFile(const QString& file);
-// WriteDocumentToFile that reports a file error as "An error occurred. Error: ...", and another program
-// holding the file open in words of its own, and answers false.
+// WriteDocumentToFile that reports a refusal in its own words, another file error as "An error occurred.
+// Error: ...", and answers false.
 bool ExportDatabase(const QString& file);
 
 // True once a document was completely created or opened in this run.
@@ -77,8 +84,11 @@ bool HasDocument();
 // Tests only: runs after the copy into the temporary file and before it replaces the target, so that a
 // test can make the write fail at its last step.
 void SetWriteFaultForTesting(std::function<void()> fault);
+// Tests only: runs when a save has made its temporary file, before it locks it, with the file's path.
+void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook);
 
-// Tests only: forget the open document as if the program had just started.
+// Tests only: forget the open document as if the program had just started, and let go of the files
+// that saves replaced.
 void ResetForTesting();
 
 } // namespace Module_Database

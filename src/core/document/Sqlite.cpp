@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <cstring>
 #include <sqlite3.h>
 
 qsizetype RowSet::ColumnIndex(const QString& name) const {
@@ -131,10 +132,34 @@ std::shared_ptr<SQLiteDatabase> SQLiteDatabase::OpenInMemory() {
     return result;
 }
 
-std::shared_ptr<SQLiteDatabase> SQLiteDatabase::OpenFile(const QString& path, bool create) {
+namespace {
+
+// The file's name as an SQLite URI that asks for no locking; every byte that a URI gives a meaning is
+// escaped.
+QByteArray UnlockedUri(const QString& path) {
+    QByteArray uri = "file:";
+    for (const char c : QFile::encodeName(path)) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || (c != 0 && std::strchr("/-._~", c)))
+            uri += c;
+        else
+            uri += '%' + QByteArray::number(byte, 16).rightJustified(2, '0');
+    }
+    return uri + "?nolock=1";
+}
+
+} // namespace
+
+std::shared_ptr<SQLiteDatabase> SQLiteDatabase::OpenFile(const QString& path, bool create, FileLocks locks) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    QByteArray name = QFile::encodeName(path);
+    if (locks == FileLocks::None) {
+        name = UnlockedUri(path);
+        flags |= SQLITE_OPEN_URI;
+    }
+    int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     std::shared_ptr<SQLiteDatabase> result(new SQLiteDatabase(db));
     if (rc != SQLITE_OK)
         result->ThrowError(rc);
@@ -186,6 +211,10 @@ qint64 SQLiteDatabase::LastRowID() const {
 int SQLiteDatabase::PageSize() {
     RowSet rs = SelectSQL(QStringLiteral("PRAGMA page_size"));
     return rs.IsEmpty() ? 0 : static_cast<int>(rs.rows[0][0].IntegerValue());
+}
+
+void SQLiteDatabase::SetBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(mDb, milliseconds);
 }
 
 void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {

@@ -53,8 +53,12 @@ class SQLiteDatabase {
 public:
     // Throw DatabaseException when the connection cannot be made.
     static std::shared_ptr<SQLiteDatabase> OpenInMemory();
+    // How a connection to a file keeps other connections out: with SQLite's file locks, or with none, for a
+    // file system that refuses every lock (where SQLite would call each read "database is locked").
+    enum class FileLocks { Kept, None };
     // Opens an existing file, or creates it when create is true.
-    static std::shared_ptr<SQLiteDatabase> OpenFile(const QString& path, bool create);
+    static std::shared_ptr<SQLiteDatabase> OpenFile(const QString& path, bool create,
+                                                    FileLocks locks = FileLocks::Kept);
 
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
@@ -67,6 +71,8 @@ public:
     qint64 Changes() const;
     qint64 LastRowID() const;
     int PageSize();
+    // How long a statement waits for another connection's lock before it answers "database is locked".
+    void SetBusyTimeout(int milliseconds);
 
     // Copies this whole database over the destination in one pass (SQLite online backup).
     void BackupTo(SQLiteDatabase& destination);

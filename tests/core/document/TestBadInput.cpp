@@ -76,7 +76,9 @@ private slots:
         Module_Database::SetChanged(true);
 
         QVERIFY(!Module_Database::ExportDatabase(target));
-        QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: Permission denied"});
+        QCOMPARE(dialogs->Texts(),
+                 QStringList{"\"Roster.qvdblite\" is read-only, so it cannot be saved over. Choose File > "
+                             "Save As... to save a copy of the document under another name."});
         QVERIFY(Module_Database::Changed());
         QCOMPARE(FileHash(path), before);
         QCOMPARE(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
+#include "WithoutPrivileges.h"
 
 #include "core/base/Exceptions.h"
 #include "core/document/Database.h"
@@ -37,7 +38,10 @@ class TestDocumentStore : public QObject {
     Q_OBJECT
 private slots:
     void init() { Module_Database::ResetForTesting(); }
-    void cleanup() { Module_Database::SetWriteFaultForTesting({}); }
+    void cleanup() {
+        Module_Database::SetWriteFaultForTesting({});
+        Module_Database::SetTemporaryMadeHookForTesting({});
+    }
 
     void newDocumentHasTheSchemaVerbatim() {
         QVERIFY(Module_Database::OpenMainDatabaseInMemory(QString()));
@@ -330,12 +334,22 @@ private slots:
     }
 
     // A second save of the same document starts while the first one's temporary is whole but not yet
-    // renamed: both succeed.
-    void twoSavesAtOnceBothSucceed() {
+    // renamed. Into a new file both succeed; over a database file the first holds SQLite's lock on it, so
+    // the second is refused as any other program holding the file would be.
+    void twoSavesAtOnce_data() {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("a new file: both succeed") << false;
+        QTest::newRow("over a database file: the second is refused") << true;
+    }
+    void twoSavesAtOnce() {
+        QFETCH(bool, fileThere);
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
-        QVERIFY(SaveFirstDocument(path));
+        if (fileThere)
+            QVERIFY(SaveFirstDocument(path));
+        else
+            Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
         bool inner = false;
         bool innerWritten = false;
         Module_Database::SetWriteFaultForTesting([&] {
@@ -349,14 +363,124 @@ private slots:
         QVERIFY(Module_Database::ExportDatabase(path));
 
         QVERIFY(inner);
-        QVERIFY(innerWritten);
-        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(innerWritten, !fileThere);
+        QCOMPARE(dialogs->Texts(),
+                 fileThere
+                     ? QStringList{"Another program has \"Roster.qvdblite\" open, so it cannot be saved over "
+                                   "now. Close it in the other program and save again, or choose File > Save "
+                                   "As... to save a copy of the document under another name."}
+                     : QStringList());
         QCOMPARE(SQLiteDatabase::OpenFile(path, false)
                      ->SelectSQL("SELECT count(*) FROM Registrars")
                      .rows[0][0]
                      .IntegerValue(),
                  2);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+    }
+
+    // Another save's clean-up takes this save's temporary in the moment between its making and its lock:
+    // removes it, or removes it and another save makes one of the same name.
+    void aTemporaryTakenBeforeItIsLockedIsNotUsed_data() {
+        QTest::addColumn<bool>("madeAgain");
+        QTest::newRow("removed") << false;
+        QTest::newRow("removed, and the name made again by another save") << true;
+    }
+    void aTemporaryTakenBeforeItIsLockedIsNotUsed() {
+        QFETCH(bool, madeAgain);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveFirstDocument(path));
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
+        QString taken;
+        int otherSave = -1;
+        Module_Database::SetTemporaryMadeHookForTesting([&](const QString& temporary) {
+            if (!taken.isEmpty())
+                return;
+            taken = temporary;
+            QFile::remove(temporary);
+            if (madeAgain) {
+                QFile other(temporary);
+                other.open(QIODevice::WriteOnly);
+                other.write("another save's document");
+                other.close();
+                otherSave = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_CLOEXEC);
+                ::flock(otherSave, LOCK_EX);
+            }
+        });
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QVERIFY(!taken.isEmpty());
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(Scalar("SELECT count(*) FROM Registrars"), 2);
+        QCOMPARE(SQLiteDatabase::OpenFile(path, false)
+                     ->SelectSQL("SELECT count(*) FROM Registrars")
+                     .rows[0][0]
+                     .IntegerValue(),
+                 2);
+        QStringList expected{"Roster.qvdblite"};
+        if (madeAgain) {
+            expected.prepend(QFileInfo(taken).fileName());
+            QFile other(taken);
+            QVERIFY(other.open(QIODevice::ReadOnly));
+            QCOMPARE(other.readAll(), QByteArray("another save's document"));
+            ::close(otherSave);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
+    // What stands in the way of a save, named in the message.
+    void refusalsNameWhatStandsInTheWay_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("message"); // %1: the folder
+        const QString folder =
+            "The folder \"%1\" cannot be written to, so \"Roster.qvdblite\" cannot be "
+            "saved there. Choose another folder with File > Save As... to save a copy of the "
+            "document.";
+        QTest::newRow("a folder that cannot be written") << "folder" << folder;
+        QTest::newRow("a journal in a folder that cannot be written") << "folder and journal" << folder;
+        QTest::newRow("a file of SQLite's that is no database")
+            << "no database"
+            << "\"Roster.qvdblite\" is not a roster document that can be read, so it was not saved over. "
+               "Choose File > Save As... to save a copy of the document under another name.";
+    }
+    void refusalsNameWhatStandsInTheWay() {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, message);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveFirstDocument(path));
+        if (obstacle == "no database") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x'));
+        }
+        if (obstacle.contains("journal")) {
+            QFile journal(path + "-journal");
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray(512, 'j'));
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const QByteArray hash = Fixtures::FileHash(path);
+        // Open to others, so that a user without privileges reaches it, but theirs to write only where the
+        // row says.
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), obstacle.startsWith("folder") ? open & ~QFile::WriteOwner
+                                                                                : open | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOther));
+
+        const QString shown = RunWithoutPrivileges([&] {
+            Module_Database::ExportDatabase(path);
+            return dialogs->Texts().join('\n');
+        });
+
+        QVERIFY(QFile::setPermissions(dir.path(), open | QFile::WriteOwner));
+        QCOMPARE(shown, message.arg(dir.path()));
+        QCOMPARE(Fixtures::FileHash(path), hash);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
     }
 
     void writeIntoAFolderThatIsMissingFails() {

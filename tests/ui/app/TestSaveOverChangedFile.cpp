@@ -2,13 +2,13 @@
 // with SQLite's journal beside it: the question, each of its answers, and the other program's file when
 // the user keeps it.
 #include "Fixtures.h"
+#include "OtherProgram.h"
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 
 #include <QFileInfo>
 #include <QTest>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace ShellTest;
@@ -50,69 +50,10 @@ struct OpenedDocument {
     }
 };
 
-// Another program's own SQLite connection to the document, with its locks, kept open until closed.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString& file) : mFile(file) {
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~OtherProgram() { Close(); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    bool Run(const char* sql) { return sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    bool Add(const char* shortName) {
-        return Run(QByteArray("INSERT INTO Registrars (LastName, FirstName, ShortName) VALUES ('T', 'S', '") +
-                   shortName + "')");
-    }
-    void Close() {
-        sqlite3_close(mDb);
-        mDb = nullptr;
-    }
-    // The program is killed: the file and its journal stay as they are on the disk now, with no one
-    // holding them.
-    void Killed() {
-        QMap<QString, QByteArray> left;
-        for (const QString& name : {mFile, mFile + "-wal", mFile + "-journal"}) {
-            QFile file(name);
-            if (file.open(QIODevice::ReadOnly))
-                left[name] = file.readAll();
-        }
-        Run("ROLLBACK");
-        Close();
-        QFile::remove(mFile + "-shm");
-        for (auto it = left.cbegin(); it != left.cend(); ++it) {
-            QFile file(it.key());
-            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            file.write(it.value());
-        }
-    }
-
-private:
-    QString mFile;
-    sqlite3* mDb = nullptr;
-};
-
-// The write and read versions in a database file's header: 1 for a rollback journal, 2 for write-ahead
-// logging.
-QByteArray JournalVersions(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.read(20).mid(18, 2);
-}
-
-QStringList JournalsBeside(const QString& path) {
-    QStringList present;
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
-        if (QFileInfo::exists(path + suffix))
-            present << suffix;
-    }
-    return present;
-}
-
 const QString kHeldOpen = QStringLiteral(
     "Another program has \"Roster.qvdblite\" open, so it cannot be saved over now. Close it in "
-    "the other program and save again, or choose File > Save As... to save under another name.");
+    "the other program and save again, or choose File > Save As... to save a copy of the document under "
+    "another name.");
 
 } // namespace
 
@@ -277,6 +218,42 @@ private slots:
         QCOMPARE(JournalsBeside(file), QStringList());
         if (killed)
             QCOMPARE(JournalVersions(file), QByteArray("\x01\x01"));
+    }
+
+    // A killed program's journal is put into the file by the open itself: the first save asks nothing.
+    void aJournalTheOpenSettledAsksNothing_data() {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("write-ahead log of a committed write") << true << QStringList({"OLD", "THEIRS"});
+        QTest::newRow("rollback journal of a write half done") << false << QStringList({"OLD"});
+    }
+    void aJournalTheOpenSettledAsksNothing() {
+        QFETCH(bool, writeAhead);
+        QFETCH(QStringList, opened);
+        Fixture f;
+        const QString file = f.path(QStringLiteral("Roster.qvdblite"));
+        MakeDocumentFile(file, QStringLiteral("OLD"));
+        {
+            OtherProgram other(file);
+            if (writeAhead)
+                QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Add("THEIRS"));
+            else
+                QVERIFY(other.WriteUnderWay("THEIRS"));
+            other.Killed();
+        }
+        QCOMPARE(JournalsBeside(file), QStringList(writeAhead ? "-wal" : "-journal"));
+        f.Start({file});
+        QCOMPARE(OpenRegistrars(), opened);
+        QCOMPARE(JournalsBeside(file), QStringList());
+        Module_Database::DB().ExecuteSQL(QStringLiteral(
+            "INSERT INTO Registrars (LastName, FirstName, ShortName) VALUES ('M', 'E', 'MINE')"));
+
+        QVERIFY(f.window()->DoSave());
+
+        QCOMPARE(f.dialogs->Texts(), QStringList());
+        f.app.reset();
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(file), opened + QStringList{QStringLiteral("MINE")});
     }
 
     void quitPromptAsksTooAndCancelKeepsTheWindowOpen() {

@@ -1,0 +1,163 @@
+// Saving a document whose file other SQLite programs use or used: their journals never reach the saved
+// file, and neither during the save nor after it can they write the file it replaced.
+#include "Fixtures.h"
+#include "OtherProgram.h"
+#include "ScriptedDialogs.h"
+#include "TestRegistry.h"
+
+#include "core/document/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QStringList kMine = {QStringLiteral("OLD"), QStringLiteral("MINE")};
+
+// The document's file holds registrar OLD; the open document holds OLD and MINE.
+bool SaveOldThenAddMine(const QString& path) {
+    Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD')");
+    const bool saved = Module_Database::ExportDatabase(path);
+    Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('MINE')");
+    return saved;
+}
+
+QString IntegrityOf(const QString& path) {
+    return SQLiteDatabase::OpenFile(path, false)
+        ->SelectSQL("PRAGMA integrity_check")
+        .rows[0][0]
+        .StringValue();
+}
+
+} // namespace
+
+class TestSaveBesideOtherPrograms : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Module_Database::ResetForTesting(); }
+    void cleanup() {
+        Module_Database::SetWriteFaultForTesting({});
+        Module_Database::ResetForTesting();
+    }
+
+    // Another program wrote the document and was killed; then the file went, and this program saves under
+    // its name.
+    void journalOfAFileThatIsGoneIsNotReplayed_data() {
+        QTest::addColumn<bool>("writeAhead"); // else a rollback journal
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("write-ahead log, file removed") << true << "removed";
+        QTest::newRow("write-ahead log, file moved away") << true << "moved";
+        QTest::newRow("rollback journal, file removed") << false << "removed";
+        QTest::newRow("rollback journal, file moved away") << false << "moved";
+        QTest::newRow("rollback journal, a text file in its place") << false << "text";
+    }
+    void journalOfAFileThatIsGoneIsNotReplayed() {
+        QFETCH(bool, writeAhead);
+        QFETCH(QString, gone);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        {
+            OtherProgram other(path);
+            if (writeAhead)
+                QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Add("THEIRS"));
+            else
+                QVERIFY(other.WriteUnderWay("THEIRS"));
+            other.Killed();
+        }
+        QCOMPARE(JournalsBeside(path), QStringList(writeAhead ? "-wal" : "-journal"));
+        if (gone == "moved") {
+            QVERIFY(QFile::rename(path, dir.filePath("Elsewhere.qvdblite")));
+        } else {
+            QVERIFY(QFile::remove(path));
+            if (gone == "text") {
+                QFile text(path);
+                QVERIFY(text.open(QIODevice::WriteOnly));
+                text.write("Notes for the next term\n");
+            }
+        }
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(ShortNamesInFile(path), kMine);
+        QCOMPARE(IntegrityOf(path), QString("ok"));
+        QCOMPARE(JournalsBeside(path), QStringList());
+    }
+
+    // Another program tries to write the file while it is saved and after: in rollback mode it had the
+    // file open before the save; in write-ahead mode it opens it during the save. Then it is killed, or
+    // it closes.
+    void othersCannotWriteDuringOrAfterTheSave_data() {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("rollback journal, killed") << false << true;
+        QTest::newRow("rollback journal, closed") << false << false;
+        QTest::newRow("write-ahead log, killed") << true << true;
+        QTest::newRow("write-ahead log, closed") << true << false;
+    }
+    void othersCannotWriteDuringOrAfterTheSave() {
+        QFETCH(bool, writeAhead);
+        QFETCH(bool, killed);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        std::unique_ptr<OtherProgram> other;
+        if (!writeAhead) {
+            other = std::make_unique<OtherProgram>(path);
+            QVERIFY(other->Run("SELECT count(*) FROM Registrars"));
+        }
+        bool wroteDuring = false;
+        Module_Database::SetWriteFaultForTesting([&] {
+            if (!other)
+                other = std::make_unique<OtherProgram>(path);
+            wroteDuring = other->Run(writeAhead ? "PRAGMA journal_mode = WAL" : "SELECT 1") &&
+                          other->Run("BEGIN IMMEDIATE") && other->Add("DURING") && other->Run("COMMIT");
+        });
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QVERIFY(!wroteDuring);
+        other->Run("ROLLBACK");
+        QVERIFY(!(other->Run("BEGIN IMMEDIATE") && other->Add("AFTER")));
+        if (killed) {
+            other->Killed();
+        } else {
+            other->Run("COMMIT");
+            other->Close();
+        }
+        other.reset();
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(ShortNamesInFile(path), kMine);
+        QCOMPARE(IntegrityOf(path), QString("ok"));
+        QCOMPARE(JournalsBeside(path), QStringList());
+        QCOMPARE(JournalVersions(path), QByteArray("\x01\x01"));
+    }
+
+    // The lock a save takes stays with the file it replaced: the file in its place is free for any
+    // program, after one save and after the next.
+    void theSavedFileIsFreeForOthers() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        OtherProgram before(path);
+        QVERIFY(before.Run("SELECT 1 FROM Registrars"));
+        for (const char* name : {"FIRST", "SECOND"}) {
+            QVERIFY(Module_Database::ExportDatabase(path));
+            QVERIFY(!before.Add(name));
+            OtherProgram after(path);
+            QVERIFY(after.Add(name));
+        }
+        QCOMPARE(ShortNamesInFile(path), QStringList({"OLD", "MINE", "SECOND"}));
+    }
+};
+
+PLENMOOR_TEST(TestSaveBesideOtherPrograms)
+#include "TestSaveBesideOtherPrograms.moc"

@@ -1,0 +1,89 @@
+// Preloaded into a test program to make the file system answer as some do: no locks at all (an NFS home
+// without its lock service), no flock (some FUSE mounts), or a failing fsync. Each call reads the
+// environment, so that one test run can try one answer after another.
+//   PLENMOOR_FAULT_LOCKS   ENOLCK or EOPNOTSUPP: flock fails with it, and so do fcntl's locks unless
+//   PLENMOOR_FAULT_FLOCK_ONLY is set.
+//   PLENMOOR_FAULT_FSYNC   fsync fails with EIO on a file whose path holds this text.
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+int LockError() {
+    const char* value = std::getenv("PLENMOOR_FAULT_LOCKS");
+    if (!value || !*value)
+        return 0;
+    return std::strcmp(value, "EOPNOTSUPP") == 0 ? EOPNOTSUPP : ENOLCK;
+}
+
+bool IsLockCommand(int command) {
+    return command == F_GETLK || command == F_SETLK || command == F_SETLKW || command == F_OFD_GETLK ||
+           command == F_OFD_SETLK || command == F_OFD_SETLKW;
+}
+
+int Fcntl(int fd, int command, void* argument) {
+    const int error = LockError();
+    if (error && IsLockCommand(command) && !std::getenv("PLENMOOR_FAULT_FLOCK_ONLY")) {
+        errno = error;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fcntl, fd, command, argument));
+}
+
+bool PathHolds(int fd, const char* text) {
+    char link[64];
+    char path[PATH_MAX] = {};
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t size = ::readlink(link, path, sizeof path - 1);
+    return size > 0 && std::strstr(path, text) != nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+// Tells a test that it runs with these answers in place.
+int plenmoor_system_call_faults() {
+    return 1;
+}
+
+int flock(int fd, int operation) {
+    if (const int error = LockError()) {
+        errno = error;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
+
+int fcntl(int fd, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return Fcntl(fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return Fcntl(fd, command, argument);
+}
+
+int fsync(int fd) {
+    const char* text = std::getenv("PLENMOOR_FAULT_FSYNC");
+    if (text && *text && PathHolds(fd, text)) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+}
