@@ -79,10 +79,7 @@ QNetworkReply* HTTPSSocket::Start(const QString& method, const QString& url, boo
     mErrorMessage.clear();
     // Credentials of an earlier request must not answer this one's challenge.
     mManager->clearAccessCache();
-    QNetworkReply* reply =
-        mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
-    ReplyBound::LimitReadAhead(reply);
-    return reply;
+    return mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
 }
 
 HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds, const QString& filePath) {

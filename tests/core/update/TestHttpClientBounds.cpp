@@ -1,15 +1,20 @@
 // What the update kit's HTTP clients do at their edges, each client and each form alike: a body whose file
-// cannot be written ends with the reason and never as a received file.
+// cannot be written ends with the reason and never as a received file, an answer exactly at the size limit
+// is taken whole, one client counts every answer from zero, and the network layer reads only so far ahead.
 #include "FileSizeLimit.h"
 #include "LoopbackHttpServer.h"
 #include "TestRegistry.h"
+#include "core/base/ReplyBound.h"
 #include "core/update/HTTPSSocket.h"
 #include "core/update/HTTPSocketAsync.h"
 
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -163,6 +168,85 @@ private slots:
             QVERIFY(QFileInfo(path).isSymLink() && QFileInfo::exists(QStringLiteral("/dev/full")));
         else
             QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // Announced or not, a body of exactly the limit is within it.
+    void answerAtTheLimitIsTakenWhole_data() {
+        QTest::addColumn<int>("client");
+        QTest::addColumn<bool>("announced");
+        for (const Client client : {Async, Blocking, EventDriven}) {
+            QTest::newRow(QByteArray(NameOf(client)) + ", length announced") << int(client) << true;
+            QTest::newRow(QByteArray(NameOf(client)) + ", length not announced") << int(client) << false;
+        }
+    }
+
+    void answerAtTheLimitIsTakenWhole() {
+        QFETCH(int, client);
+        QFETCH(bool, announced);
+        const qint64 limit = 64 * 1024;
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        LoopbackHttpServer::Reply reply;
+        reply.body = Body(limit);
+        reply.announceLength = announced;
+        server.SetReply("/packet", reply);
+        AnyClient fetcher(Client(client), limit);
+        const Ending ending = fetcher.Fetch(server.BaseUrl().toString() + "/packet");
+        QCOMPARE(ending.error, QString());
+        QVERIFY(ending.received);
+        QVERIFY(ending.body == reply.body);
+    }
+
+    // Together the two answers pass the limit; each alone is within it.
+    void eachAnswerIsCountedFromZero_data() {
+        QTest::addColumn<int>("client");
+        for (const Client client : {Async, Blocking, EventDriven})
+            QTest::newRow(NameOf(client)) << int(client);
+    }
+
+    void eachAnswerIsCountedFromZero() {
+        QFETCH(int, client);
+        const qint64 limit = 64 * 1024;
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        server.QueueReply("/packet", 200, Body(limit / 2 + 1000), "text/plain");
+        server.QueueReply("/packet", 200, Body(limit / 2 + 2000), "text/plain");
+        AnyClient fetcher(Client(client), limit);
+        for (const qint64 size : {limit / 2 + 1000, limit / 2 + 2000}) {
+            const Ending ending = fetcher.Fetch(server.BaseUrl().toString() + "/packet");
+            QCOMPARE(ending.error, QString());
+            QVERIFY(ending.received);
+            QCOMPARE(ending.body.size(), size);
+        }
+    }
+
+    // A reader that lets the body pile up finds no more than the read-ahead waiting, however much the server
+    // has sent; as it reads, the rest follows. The connection stays open: at its end the network layer hands
+    // over what is left whatever the read-ahead.
+    void networkLayerReadsOnlySoFarAhead() {
+        LoopbackHttpServer server;
+        QVERIFY(server.Start());
+        LoopbackHttpServer::Reply large;
+        large.body = Body(4 * ReplyBound::kReadAheadBytes + 12345);
+        large.announcedLength = large.body.size() + 1;
+        large.holdOpen = true;
+        server.SetReply("/large", large);
+        QNetworkAccessManager manager;
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(server.BaseUrl().toString() + "/large")));
+        ReplyBound bound;
+        bound.Start(reply, 0, 0, {});
+        QByteArray received;
+        qint64 mostWaiting = 0;
+        connect(reply, &QNetworkReply::readyRead, this, [&] {
+            mostWaiting = std::max(mostWaiting, reply->bytesAvailable());
+            if (reply->bytesAvailable() >= ReplyBound::kReadAheadBytes)
+                received += bound.Take();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(received.size() + reply->bytesAvailable(), large.body.size(), kHangMs);
+        received += bound.Take();
+        QCOMPARE(mostWaiting, ReplyBound::kReadAheadBytes);
+        QVERIFY(received == large.body);
+        reply->abort();
     }
 };
 
