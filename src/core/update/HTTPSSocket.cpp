@@ -1,10 +1,10 @@
 #include "core/update/HTTPSSocket.h"
 
 #include "core/base/ReplyBound.h"
+#include "core/update/FetchedFile.h"
 
 #include <QAuthenticator>
 #include <QEventLoop>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -79,64 +79,65 @@ QNetworkReply* HTTPSSocket::Start(const QString& method, const QString& url, boo
     mErrorMessage.clear();
     // Credentials of an earlier request must not answer this one's challenge.
     mManager->clearAccessCache();
-    QNetworkReply* reply =
-        mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
-    ReplyBound::LimitReadAhead(reply);
-    return reply;
+    return mManager->sendCustomRequest(request, headersOnly ? QByteArray("HEAD") : method.toLatin1());
 }
 
 HTTPSSocket::Outcome HTTPSSocket::Wait(QNetworkReply* reply, int timeoutSeconds, const QString& filePath) {
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<FetchedFile> file;
     if (!filePath.isEmpty()) {
-        file = std::make_unique<QFile>(filePath);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file = std::make_unique<FetchedFile>(filePath);
+        if (!file->Open()) {
             reply->abort();
             reply->deleteLater();
-            mErrorMessage = file->errorString();
+            mErrorMessage = file->Error();
             return {};
         }
-        connect(reply, &QNetworkReply::readyRead, this, [&file, reply] { file->write(reply->readAll()); });
     }
     QEventLoop loop;
     QByteArray body;
     bool tooLarge = false;
-    // A time-out of 0 or less waits for the answer however long it takes.
+    bool writeFailed = false;
+    // A time-out of 0 or less waits for the answer however long it takes. The limit holds a body read into
+    // memory, not one written into a file.
     ReplyBound bound;
-    bound.Start(reply, MaxBytes, timeoutSeconds * 1000, [&loop] { loop.quit(); });
-    const auto take = [&bound, &body, &tooLarge, &loop] {
-        body += bound.Take();
-        if (bound.TooLarge()) {
-            tooLarge = true;
+    bound.Start(reply, file ? 0 : MaxBytes, timeoutSeconds * 1000, [&loop] { loop.quit(); });
+    const auto take = [&] {
+        const QByteArray data = bound.Take();
+        tooLarge = bound.TooLarge();
+        if (file && !tooLarge)
+            writeFailed = !file->Write(data);
+        else if (!tooLarge)
+            body += data;
+        if (tooLarge || writeFailed)
             loop.quit();
-        }
     };
-    if (!file)
-        connect(reply, &QNetworkReply::readyRead, this, take);
+    connect(reply, &QNetworkReply::readyRead, this, take);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!file && !tooLarge && reply->isFinished())
+    if (!tooLarge && !writeFailed && reply->isFinished())
         take();
+    reply->disconnect(this);
     Outcome outcome;
-    if (tooLarge || !reply->isFinished()) {
-        reply->disconnect(this);
-        reply->abort();
+    if (tooLarge || (!writeFailed && !reply->isFinished())) {
         mErrorMessage = tooLarge ? bound.TooLargeMessage() : QStringLiteral("The request timed out");
     } else {
+        // A failed write ends a request that was answered: its status stays readable.
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         outcome.answered = status.isValid();
         outcome.status = status.toInt();
         outcome.headers = reply->rawHeaderPairs();
-        if (file) {
-            file->write(reply->readAll());
-            outcome.fileWritten = outcome.answered && file->error() == QFileDevice::NoError;
-        } else {
-            outcome.body = body;
-        }
-        if (!outcome.answered)
+        outcome.body = body;
+        if (!outcome.answered) {
             mErrorMessage = reply->errorString();
+        } else if (file) {
+            outcome.fileWritten = !writeFailed && file->Finish();
+            if (!outcome.fileWritten)
+                mErrorMessage = file->Error();
+        }
     }
-    reply->disconnect(this);
+    if (!reply->isFinished())
+        reply->abort();
     reply->deleteLater();
     mStatus = outcome.status;
     return outcome;
@@ -177,70 +178,60 @@ void HTTPSSocket::StartAsync(const QString& method, const QString& url, const QS
     struct Body {
         ReplyBound bound;
         QByteArray bytes;
-        std::unique_ptr<QFile> file;
-        // Why the file could not be written; the request then ends as an Error, not as a received file.
-        QString fileError;
+        // One that could not be opened ends the request as an Error once the answer comes.
+        std::unique_ptr<FetchedFile> file;
     };
     auto body = std::make_shared<Body>();
     if (!filePath.isEmpty()) {
-        body->file = std::make_unique<QFile>(filePath);
-        if (!body->file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            body->fileError = body->file->errorString();
-            body->file.reset();
-        }
+        body->file = std::make_unique<FetchedFile>(filePath);
+        body->file->Open();
     }
     // As the blocking forms: the limit holds a body read into memory, not one written into a file.
-    body->bound.Start(reply, filePath.isEmpty() ? MaxBytes : 0, 0, {});
-    // False once the body has passed the limit; the request has then ended as an Error.
-    const auto take = [this, reply, body, filePath, toFile = !filePath.isEmpty()] {
+    body->bound.Start(reply, body->file ? 0 : MaxBytes, 0, {});
+    const auto fail = [this, reply](int status, const QString& message, int errorNumber) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        mStatus = status;
+        mErrorMessage = message;
+        emit Error(std::make_shared<NetworkException>(message, errorNumber));
+        return false;
+    };
+    // False once the request has ended as an Error: the body passed the limit, or its file took no more.
+    const auto take = [reply, body, fail] {
         const QByteArray data = body->bound.Take();
-        if (body->bound.TooLarge()) {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
-            mStatus = 0;
-            mErrorMessage = body->bound.TooLargeMessage();
-            emit Error(std::make_shared<NetworkException>(mErrorMessage, HTTPSocketAsync::kTooLargeError));
-            return false;
-        }
-        if (body->file && !WriteFetched(*body->file, data)) {
-            body->fileError = body->file->errorString();
-            body->file.reset();
-            QFile::remove(filePath);
-        } else if (!toFile)
+        if (body->bound.TooLarge())
+            return fail(0, body->bound.TooLargeMessage(), HTTPSocketAsync::kTooLargeError);
+        if (body->file && !body->file->Write(data))
+            return fail(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                        body->file->Error(), HTTPSocketAsync::kWriteError);
+        if (!body->file)
             body->bytes += data;
         return true;
     };
     connect(reply, &QNetworkReply::readyRead, this, take);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, requested, filePath, body, headersOnly, take] {
-                reply->deleteLater();
-                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                mStatus = status.toInt();
-                if (!status.isValid()) {
-                    mErrorMessage = reply->errorString();
-                    if (reply->error() != QNetworkReply::OperationCanceledError)
-                        emit Error(std::make_shared<NetworkException>(mErrorMessage,
-                                                                      static_cast<int>(reply->error())));
-                    return;
-                }
-                if (!take())
-                    return;
-                if (headersOnly) {
-                    emit HeadersReceived(requested, mStatus, reply->rawHeaderPairs());
-                } else if (!filePath.isEmpty()) {
-                    if (!body->fileError.isEmpty()) {
-                        mErrorMessage = CouldNotWrite(filePath, body->fileError);
-                        emit Error(
-                            std::make_shared<NetworkException>(mErrorMessage, HTTPSocketAsync::kWriteError));
-                        return;
-                    }
-                    body->file->close();
-                    emit FileReceived(requested, mStatus, filePath);
-                } else {
-                    emit PageReceived(requested, mStatus, body->bytes);
-                }
-            });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, requested, body, headersOnly, take, fail] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        mStatus = status.toInt();
+        if (!status.isValid()) {
+            mErrorMessage = reply->errorString();
+            if (reply->error() != QNetworkReply::OperationCanceledError)
+                emit Error(
+                    std::make_shared<NetworkException>(mErrorMessage, static_cast<int>(reply->error())));
+            return;
+        }
+        if (!take())
+            return;
+        if (headersOnly)
+            emit HeadersReceived(requested, mStatus, reply->rawHeaderPairs());
+        else if (!body->file)
+            emit PageReceived(requested, mStatus, body->bytes);
+        else if (body->file->Finish())
+            emit FileReceived(requested, mStatus, body->file->Path());
+        else
+            fail(mStatus, body->file->Error(), HTTPSocketAsync::kWriteError);
+    });
 }
 
 void HTTPSSocket::Get(const QString& url) {

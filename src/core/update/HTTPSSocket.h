@@ -44,7 +44,8 @@ public:
     void SendRequest(const QString& method, const QString& url, const QString& filePath);
 
     // Blocking: the body ("" without an answer), success of a download into the file, the headers (none
-    // without an answer).
+    // without an answer). A download whose file could not be written is no success: LastErrorMessage says
+    // why, and what was written of it is removed.
     QString Get(const QString& url, int timeoutSeconds);
     bool Get(const QString& url, const QString& filePath, int timeoutSeconds);
     std::optional<Headers> GetHeaders(const QString& url, int timeoutSeconds);
@@ -61,7 +62,7 @@ public:
     int Port() const { return mPort; }
     // The HTTP status of the last answer; 0 when the last request got none.
     int HTTPStatusCode() const { return mStatus; }
-    // The error of the last request that got no answer; empty otherwise.
+    // The error of the last request that got no answer or could not write its file; empty otherwise.
     QString LastErrorMessage() const { return mErrorMessage; }
 
 signals:

@@ -1,10 +1,10 @@
 #include "core/update/HTTPSocketAsync.h"
 
 #include "core/base/Global.h"
+#include "core/update/FetchedFile.h"
 #include "core/update/VeskLog.h"
 
 #include <QAuthenticator>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,20 +22,6 @@ constexpr int kMaximumRedirects = 20;
 
 bool IsValidUtf8(const QByteArray& bytes) {
     return Module_Global::Utf8Text(bytes).has_value();
-}
-
-bool WriteFetched(QFile& file, const QByteArray& data) {
-    for (qint64 written = 0; written < data.size();) {
-        const qint64 count = file.write(data.constData() + written, data.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
-
-QString CouldNotWrite(const QString& path, const QString& reason) {
-    return QStringLiteral("Could not write ") + path + QStringLiteral(": ") + reason;
 }
 
 HTTPSocketAsync::HTTPSocketAsync(QObject* parent)
@@ -114,12 +100,11 @@ void HTTPSocketAsync::Start(const QString& method, const QString& url, const QSt
     if (mReply)
         Disconnect();
     if (!filePath.isEmpty()) {
-        mFile = std::make_unique<QFile>(filePath);
-        // Unbuffered: a write that fails must fail now, not pile up in a buffer that is never flushed.
-        if (!mFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            const QString message = mFile->errorString();
+        mFile = std::make_unique<FetchedFile>(filePath);
+        if (!mFile->Open()) {
+            const QString message = mFile->Error();
             mFile.reset();
-            throw IOException(CouldNotWrite(filePath, message));
+            throw IOException(message);
         }
     }
     QNetworkRequest request{QUrl(url)};
@@ -166,8 +151,8 @@ bool HTTPSocketAsync::Take(QNetworkReply* reply) {
         mPage += data;
         return true;
     }
-    if (!WriteFetched(*mFile, data)) {
-        Fail(kWriteError, CouldNotWrite(mFile->fileName(), mFile->errorString()));
+    if (!mFile->Write(data)) {
+        Fail(kWriteError, mFile->Error());
         return false;
     }
     return true;
@@ -183,7 +168,7 @@ void HTTPSocketAsync::Finished(QNetworkReply* reply) {
     mReply = nullptr;
     mBound.Release();
     const QString url = reply->request().url().toString();
-    std::unique_ptr<QFile> file = std::move(mFile);
+    std::unique_ptr<FetchedFile> file = std::move(mFile);
     const QByteArray content = std::exchange(mPage, QByteArray());
     if (!status.isValid()) {
         if (reply->error() == QNetworkReply::OperationCanceledError)
@@ -193,9 +178,11 @@ void HTTPSocketAsync::Finished(QNetworkReply* reply) {
         return;
     }
     if (file) {
-        const QString path = file->fileName();
-        file->close();
-        emit FileReceived(url, status.toInt(), path);
+        if (!file->Finish()) {
+            emit Error(std::make_shared<NetworkException>(file->Error(), kWriteError));
+            return;
+        }
+        emit FileReceived(url, status.toInt(), file->Path());
         return;
     }
     Log(QStringLiteral("Vesk.HTTPSocketAsync.PageReceived"), QString::fromUtf8(content));

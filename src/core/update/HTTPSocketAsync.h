@@ -3,7 +3,7 @@
 // An answer with an HTTP status, whatever the status, arrives as a page or file; only a failure without
 // one (connection, time-out, certificate) is an Error; cancelling raises nothing. A holder may bound a
 // request in size and time: past either bound, or when a write into the file fails, reading stops at once
-// and the request ends as an Error.
+// and the request ends as an Error; a file that could not be written is removed.
 #pragma once
 
 #include "core/base/Exceptions.h"
@@ -16,11 +16,12 @@
 #include <functional>
 #include <memory>
 
-class QFile;
 class QNetworkAccessManager;
 #include <QNetworkReply>
 
 namespace Vesk {
+
+class FetchedFile;
 
 // A request that ended without an answer.
 class NetworkException : public RuntimeException {
@@ -44,7 +45,8 @@ public:
     // Fetches into memory: PageReceived or Error.
     void Get(const QString& url);
     // Fetches into the file (created or replaced): FileReceived or Error, with ReceiveProgress on the way.
-    // Throws NilObjectException for an empty path (the running request is already cancelled).
+    // Throws NilObjectException for an empty path and IOException for a file that cannot be created (the
+    // running request is already cancelled).
     void Get(const QString& url, const QString& filePath);
     // As they are, without cancelling a running request and without the no-cache preparation.
     void Send(const QString& method, const QString& url);
@@ -82,7 +84,7 @@ private:
 
     QNetworkAccessManager* mManager;
     QPointer<QNetworkReply> mReply;
-    std::unique_ptr<QFile> mFile;
+    std::unique_ptr<FetchedFile> mFile;
     QByteArray mPage;
     ReplyBound mBound;
     bool mValidateCertificates = true;
@@ -91,11 +93,5 @@ private:
 
 // True when the bytes are valid UTF-8.
 bool IsValidUtf8(const QByteArray& bytes);
-
-// Writes all of the data into the file, a short write tried again for the rest, so that the failure that
-// stops it is the one the file reports. False on a failed write.
-bool WriteFetched(QFile& file, const QByteArray& data);
-// The message of a fetch whose file could not be written: "Could not write <path>: <reason>".
-QString CouldNotWrite(const QString& path, const QString& reason);
 
 } // namespace Vesk
