@@ -11,10 +11,24 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 
 using namespace Module_Global;
+
+namespace {
+
+// Pins the default locale for the guard's lifetime.
+class LocaleGuard : public HookGuard {
+public:
+    explicit LocaleGuard(const QLocale& locale)
+        : HookGuard([previous = QLocale()] { QLocale::setDefault(previous); }) {
+        QLocale::setDefault(locale);
+    }
+};
+
+} // namespace
 
 class TestGlobalHelpers : public QObject {
     Q_OBJECT
@@ -105,6 +119,29 @@ private slots:
             ClockGuard clock(QDateTime(QDate(2026, 12, 12), QTime(15, 45)));
             QCOMPARE(TodaysDate(), QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
         }
+    }
+
+    // The medium date as each locale shows it, and read back from that text.
+    void mediumDates_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en_AU") << "en_AU" << QDate(2024, 2, 5) << "5/Feb/2024";
+        QTest::newRow("en_AU June") << "en_AU" << QDate(2024, 6, 1) << "1/June/2024";
+        QTest::newRow("en_AU September") << "en_AU" << QDate(2024, 9, 30) << "30/Sept/2024";
+        QTest::newRow("en_GB") << "en_GB" << QDate(2024, 2, 5) << "05/Feb/2024";
+        QTest::newRow("en_GB September") << "en_GB" << QDate(2024, 9, 3) << "03/Sept/2024";
+        QTest::newRow("en_US") << "en_US" << QDate(2024, 2, 5) << "Feb/5/2024";
+        QTest::newRow("en_US December") << "en_US" << QDate(2024, 12, 25) << "Dec/25/2024";
+    }
+    void mediumDates() {
+        QFETCH(QString, locale);
+        QFETCH(QDate, date);
+        QFETCH(QString, shown);
+        LocaleGuard pinned{QLocale(locale)};
+        QCOMPARE(MediumDate(date), shown);
+        QCOMPARE(ParseMediumDate(shown), date);
+        QCOMPARE(ParseShortDate(shown), date);
     }
 
     void palettes() {
