@@ -268,6 +268,10 @@ void DropWeekday(std::vector<FormatPiece>& pieces) {
         return;
     }
     pieces.erase(weekday, pieces.end());
+    // A word joined to the weekday by a space alone ("yyyy, 'de' dddd") goes with it.
+    if (pieces.size() >= 2 && !IsField(pieces.back()) && !pieces.back().quoted &&
+        pieces.back().text.trimmed().isEmpty() && pieces[pieces.size() - 2].quoted)
+        pieces.resize(pieces.size() - 2);
     while (!pieces.empty() && !IsField(pieces.back()) && !pieces.back().quoted) {
         QString& text = pieces.back().text;
         while (!text.isEmpty() && IsListSeparator(text.back()))
@@ -275,6 +279,20 @@ void DropWeekday(std::vector<FormatPiece>& pieces) {
         if (!text.isEmpty())
             break;
         pieces.pop_back();
+    }
+}
+
+// A word standing alone between two fields ("d 'de' MMMM 'de' yyyy") is left out with the month abbreviated:
+// "5 feb 2024".
+void DropWordsBetweenFields(std::vector<FormatPiece>& pieces) {
+    const auto isSpace = [](const FormatPiece& p) {
+        return !IsField(p) && !p.quoted && p.text.trimmed().isEmpty();
+    };
+    for (std::size_t i = 2; i + 2 < pieces.size(); ++i) {
+        if (pieces[i].quoted && isSpace(pieces[i - 1]) && isSpace(pieces[i + 1]) && IsField(pieces[i - 2]) &&
+            IsField(pieces[i + 2]))
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i),
+                         pieces.begin() + static_cast<std::ptrdiff_t>(i + 2));
     }
 }
 
@@ -294,13 +312,16 @@ QString ShortFormatWithAbbreviatedMonth(const QLocale& locale) {
 }
 
 // The long format without its weekday and with a four-digit year; a month it spells is abbreviated, and then
-// the day takes two digits where the short format gives it two. Languages that write the month as a number
-// in a long date ("yyyy年M月d日") keep it so. Empty when the result lacks one of day, month and year.
+// words between the fields are left out and the day takes two digits where the short format gives it two.
+// Languages that write the month as a number in a long date ("yyyy年M月d日") keep it so. Empty when the
+// result lacks one of day, month and year.
 QString LongFormatWithoutWeekday(const QLocale& locale) {
     std::vector<FormatPiece> pieces = SplitFormat(locale.dateFormat(QLocale::LongFormat));
     DropWeekday(pieces);
     const bool spelt = std::any_of(pieces.begin(), pieces.end(),
                                    [](const FormatPiece& p) { return p.field == u'M' && p.count >= 3; });
+    if (spelt)
+        DropWordsBetweenFields(pieces);
     const bool twoDigitDay = spelt && HasTwoDigitDay(locale.dateFormat(QLocale::ShortFormat));
     QString format;
     int days = 0;

@@ -144,13 +144,16 @@ private slots:
         QTest::newRow("fr_FR") << "fr_FR" << QDate(2024, 2, 5) << "05 févr. 2024";
         QTest::newRow("fr_FR August") << "fr_FR" << QDate(2024, 8, 15) << "15 août 2024";
         QTest::newRow("nl_NL") << "nl_NL" << QDate(2024, 3, 5) << "05 mrt. 2024";
-        QTest::newRow("es_ES, words of the long date kept")
-            << "es_ES" << QDate(2024, 2, 5) << "5 de feb de 2024";
+        QTest::newRow("es_ES, words between the fields left out")
+            << "es_ES" << QDate(2024, 2, 5) << "5 feb 2024";
+        QTest::newRow("pt_BR") << "pt_BR" << QDate(2024, 2, 5) << "05 fev. 2024";
         QTest::newRow("sv_SE") << "sv_SE" << QDate(2024, 2, 5) << "05 feb. 2024";
         QTest::newRow("da_DK, 'den' goes with the weekday")
             << "da_DK" << QDate(2024, 2, 5) << "05. feb. 2024";
         QTest::newRow("hu_HU, weekday last") << "hu_HU" << QDate(2024, 2, 5) << "2024. febr. 05.";
         QTest::newRow("ja_JP, month a number") << "ja_JP" << QDate(2024, 2, 5) << "2024年2月5日";
+        QTest::newRow("sc_IT, the weekday's word goes with it")
+            << "sc_IT" << QDate(2024, 2, 5) << "05 fre de su 2024";
     }
     void mediumDates() {
         QFETCH(QString, locale);
@@ -167,7 +170,7 @@ private slots:
     void mediumDatesReadBack_data() {
         QTest::addColumn<QString>("locale");
         for (const char* name : {"en_AU", "en_GB", "en_US", "C", "de_DE", "de_AT", "de_CH", "fr_FR", "fr_CH",
-                                 "nl_NL", "es_ES", "sv_SE", "da_DK", "hu_HU", "ru_RU", "ja_JP"})
+                                 "nl_NL", "es_ES", "pt_BR", "sv_SE", "da_DK", "hu_HU", "ru_RU", "ja_JP"})
             QTest::newRow(name) << name;
     }
     void mediumDatesReadBack() {
