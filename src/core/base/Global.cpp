@@ -10,8 +10,10 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace Module_Global {
 
@@ -201,15 +203,158 @@ QString ShortDate(const QDate& date) {
 }
 
 namespace {
-QString MediumFormat() {
-    // The short format with the month spelt abbreviated and a four-digit year.
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+
+// One run of a date format: a field ('d', 'M' or 'y' repeated) or the text between fields.
+struct FormatPiece {
+    QChar field; // null for text
+    qsizetype count = 0;
+    QString text; // as written, quotes included
+    bool quoted = false;
+};
+
+bool IsDateField(QChar c) {
+    return c == u'd' || c == u'M' || c == u'y';
+}
+
+std::vector<FormatPiece> SplitFormat(const QString& format) {
+    std::vector<FormatPiece> pieces;
+    const qsizetype size = format.size();
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = format[i];
+        qsizetype end = i + 1;
+        if (IsDateField(c)) {
+            while (end < size && format[end] == c)
+                ++end;
+            pieces.push_back({c, end - i, {}, false});
+        } else if (c == u'\'') {
+            // Up to the closing quote; a doubled quote inside stands for one quote.
+            while (end < size && !(format[end] == u'\'' && (end + 1 >= size || format[end + 1] != u'\'')))
+                end += format[end] == u'\'' ? 2 : 1;
+            end = std::min(end + 1, size);
+            pieces.push_back({{}, 0, format.mid(i, end - i), true});
+        } else {
+            while (end < size && !IsDateField(format[end]) && format[end] != u'\'')
+                ++end;
+            pieces.push_back({{}, 0, format.mid(i, end - i), false});
+        }
+        i = end;
+    }
+    return pieces;
+}
+
+bool IsField(const FormatPiece& piece) {
+    return !piece.field.isNull();
+}
+
+bool IsListSeparator(QChar c) {
+    return c.isSpace() || c == u',' || c == u'\u060C' || c == u'\u3001' || c == u'\uFF0C';
+}
+
+// Leading ("dddd, d. MMMM yyyy", "dddd 'den' d. MMMM yyyy"): the weekday goes with everything up to the
+// day. Trailing ("yyyy. MMMM d., dddd", "yyyy年M月d日dddd"): with the comma and spaces before it, but not
+// the day's own mark.
+void DropWeekday(std::vector<FormatPiece>& pieces) {
+    const auto weekday = std::find_if(pieces.begin(), pieces.end(),
+                                      [](const FormatPiece& p) { return p.field == u'd' && p.count >= 3; });
+    if (weekday == pieces.end())
+        return;
+    const auto next = std::find_if(weekday + 1, pieces.end(), IsField);
+    if (std::none_of(pieces.begin(), weekday, IsField)) {
+        pieces.erase(pieces.begin(), next);
+        return;
+    }
+    if (next != pieces.end()) {
+        pieces.erase(weekday, next);
+        return;
+    }
+    pieces.erase(weekday, pieces.end());
+    // A word joined to the weekday by a space alone ("yyyy, 'de' dddd") goes with it.
+    if (pieces.size() >= 2 && !IsField(pieces.back()) && !pieces.back().quoted &&
+        pieces.back().text.trimmed().isEmpty() && pieces[pieces.size() - 2].quoted)
+        pieces.resize(pieces.size() - 2);
+    while (!pieces.empty() && !IsField(pieces.back()) && !pieces.back().quoted) {
+        QString& text = pieces.back().text;
+        while (!text.isEmpty() && IsListSeparator(text.back()))
+            text.chop(1);
+        if (!text.isEmpty())
+            break;
+        pieces.pop_back();
+    }
+}
+
+// A word standing alone between two fields ("d 'de' MMMM 'de' yyyy") is left out with the month abbreviated:
+// "5 feb 2024".
+void DropWordsBetweenFields(std::vector<FormatPiece>& pieces) {
+    const auto isSpace = [](const FormatPiece& p) {
+        return !IsField(p) && !p.quoted && p.text.trimmed().isEmpty();
+    };
+    for (std::size_t i = 2; i + 2 < pieces.size(); ++i) {
+        if (pieces[i].quoted && isSpace(pieces[i - 1]) && isSpace(pieces[i + 1]) && IsField(pieces[i - 2]) &&
+            IsField(pieces[i + 2]))
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i),
+                         pieces.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    }
+}
+
+bool HasTwoDigitDay(const QString& format) {
+    const std::vector<FormatPiece> pieces = SplitFormat(format);
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [](const FormatPiece& p) { return p.field == u'd' && p.count == 2; });
+}
+
+QString ShortFormatWithAbbreviatedMonth(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
     static const QRegularExpression month(QStringLiteral("M+"));
     static const QRegularExpression year(QStringLiteral("y+"));
     format.replace(month, QStringLiteral("MMM"));
     format.replace(year, QStringLiteral("yyyy"));
     return format;
 }
+
+// The long format without its weekday and with a four-digit year; a month it spells is abbreviated, and then
+// words between the fields are left out and the day takes two digits where the short format gives it two.
+// Languages that write the month as a number in a long date ("yyyy年M月d日") keep it so. Empty when the
+// result lacks one of day, month and year.
+QString LongFormatWithoutWeekday(const QLocale& locale) {
+    std::vector<FormatPiece> pieces = SplitFormat(locale.dateFormat(QLocale::LongFormat));
+    DropWeekday(pieces);
+    const bool spelt = std::any_of(pieces.begin(), pieces.end(),
+                                   [](const FormatPiece& p) { return p.field == u'M' && p.count >= 3; });
+    if (spelt)
+        DropWordsBetweenFields(pieces);
+    const bool twoDigitDay = spelt && HasTwoDigitDay(locale.dateFormat(QLocale::ShortFormat));
+    QString format;
+    int days = 0;
+    int months = 0;
+    int years = 0;
+    for (const FormatPiece& piece : pieces) {
+        if (piece.field == u'd') {
+            ++days;
+            format += QString(twoDigitDay ? 2 : piece.count, u'd');
+        } else if (piece.field == u'M') {
+            ++months;
+            format += QString(spelt ? 3 : piece.count, u'M');
+        } else if (piece.field == u'y') {
+            ++years;
+            format += QStringLiteral("yyyy");
+        } else {
+            format += piece.text;
+        }
+    }
+    return days == 1 && months == 1 && years == 1 ? format : QString();
+}
+
+// English keeps the short format with the month abbreviated ("5/Feb/2024"), as it always has. Elsewhere
+// that form doubles the dot of abbreviations such as "Feb." or "févr." ("05.Feb..2024"), so the date is
+// written as the language writes a long date, abbreviated: "05. Feb. 2024", "05 févr. 2024".
+QString MediumFormat() {
+    const QLocale locale;
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
+        return ShortFormatWithAbbreviatedMonth(locale);
+    const QString format = LongFormatWithoutWeekday(locale);
+    return format.isEmpty() ? ShortFormatWithAbbreviatedMonth(locale) : format;
+}
+
 } // namespace
 
 QString MediumDate(const QDate& date) {

@@ -11,10 +11,24 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 
 using namespace Module_Global;
+
+namespace {
+
+// Pins the default locale for the guard's lifetime.
+class LocaleGuard : public HookGuard {
+public:
+    explicit LocaleGuard(const QLocale& locale)
+        : HookGuard([previous = QLocale()] { QLocale::setDefault(previous); }) {
+        QLocale::setDefault(locale);
+    }
+};
+
+} // namespace
 
 class TestGlobalHelpers : public QObject {
     Q_OBJECT
@@ -104,6 +118,71 @@ private slots:
         {
             ClockGuard clock(QDateTime(QDate(2026, 12, 12), QTime(15, 45)));
             QCOMPARE(TodaysDate(), QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+        }
+    }
+
+    // The medium date as each locale shows it, and read back from that text.
+    void mediumDates_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en_AU") << "en_AU" << QDate(2024, 2, 5) << "5/Feb/2024";
+        QTest::newRow("en_AU June") << "en_AU" << QDate(2024, 6, 1) << "1/June/2024";
+        QTest::newRow("en_AU September") << "en_AU" << QDate(2024, 9, 30) << "30/Sept/2024";
+        QTest::newRow("en_GB") << "en_GB" << QDate(2024, 2, 5) << "05/Feb/2024";
+        QTest::newRow("en_GB September") << "en_GB" << QDate(2024, 9, 3) << "03/Sept/2024";
+        QTest::newRow("en_US") << "en_US" << QDate(2024, 2, 5) << "Feb/5/2024";
+        QTest::newRow("en_US December") << "en_US" << QDate(2024, 12, 25) << "Dec/25/2024";
+        QTest::newRow("C") << "C" << QDate(2024, 2, 5) << "5 Feb 2024";
+        QTest::newRow("de_DE") << "de_DE" << QDate(2024, 2, 5) << "05. Feb. 2024";
+        QTest::newRow("de_DE March, not abbreviated") << "de_DE" << QDate(2024, 3, 5) << "05. März 2024";
+        QTest::newRow("de_DE May") << "de_DE" << QDate(2024, 5, 1) << "01. Mai 2024";
+        QTest::newRow("de_DE June") << "de_DE" << QDate(2024, 6, 30) << "30. Juni 2024";
+        QTest::newRow("de_DE September") << "de_DE" << QDate(2024, 9, 2) << "02. Sept. 2024";
+        QTest::newRow("de_AT January") << "de_AT" << QDate(2024, 1, 5) << "05. Jän. 2024";
+        QTest::newRow("de_CH") << "de_CH" << QDate(2024, 12, 5) << "05. Dez. 2024";
+        QTest::newRow("fr_FR") << "fr_FR" << QDate(2024, 2, 5) << "05 févr. 2024";
+        QTest::newRow("fr_FR August") << "fr_FR" << QDate(2024, 8, 15) << "15 août 2024";
+        QTest::newRow("nl_NL") << "nl_NL" << QDate(2024, 3, 5) << "05 mrt. 2024";
+        QTest::newRow("es_ES, words between the fields left out")
+            << "es_ES" << QDate(2024, 2, 5) << "5 feb 2024";
+        QTest::newRow("pt_BR") << "pt_BR" << QDate(2024, 2, 5) << "05 fev. 2024";
+        QTest::newRow("sv_SE") << "sv_SE" << QDate(2024, 2, 5) << "05 feb. 2024";
+        QTest::newRow("da_DK, 'den' goes with the weekday")
+            << "da_DK" << QDate(2024, 2, 5) << "05. feb. 2024";
+        QTest::newRow("hu_HU, weekday last") << "hu_HU" << QDate(2024, 2, 5) << "2024. febr. 05.";
+        QTest::newRow("ja_JP, month a number") << "ja_JP" << QDate(2024, 2, 5) << "2024年2月5日";
+        QTest::newRow("sc_IT, the weekday's word goes with it")
+            << "sc_IT" << QDate(2024, 2, 5) << "05 fre de su 2024";
+    }
+    void mediumDates() {
+        QFETCH(QString, locale);
+        QFETCH(QDate, date);
+        QFETCH(QString, shown);
+        LocaleGuard pinned{QLocale(locale)};
+        QCOMPARE(MediumDate(date), shown);
+        QCOMPARE(ParseMediumDate(shown), date);
+        QCOMPARE(ParseShortDate(shown), date);
+    }
+
+    // Every day of a leap year, in each locale: the text reads back through both readers, and no two marks
+    // of punctuation meet (as "05.Feb..2024" or "2024-feb.-05" would).
+    void mediumDatesReadBack_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"en_AU", "en_GB", "en_US", "C", "de_DE", "de_AT", "de_CH", "fr_FR", "fr_CH",
+                                 "nl_NL", "es_ES", "pt_BR", "sv_SE", "da_DK", "hu_HU", "ru_RU", "ja_JP"})
+            QTest::newRow(name) << name;
+    }
+    void mediumDatesReadBack() {
+        QFETCH(QString, locale);
+        LocaleGuard pinned{QLocale(locale)};
+        static const QRegularExpression doubled(QStringLiteral("[./-]{2}"));
+        for (QDate date(2024, 1, 1); date.year() == 2024; date = date.addDays(1)) {
+            const QString shown = MediumDate(date);
+            QVERIFY2(!doubled.match(shown).hasMatch(), qPrintable(shown));
+            QCOMPARE(ParseMediumDate(shown), date);
+            QCOMPARE(ParseShortDate(shown), date);
+            QCOMPARE(ParseShortDate(ShortDate(date)), date);
         }
     }
 

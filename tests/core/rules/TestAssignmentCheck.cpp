@@ -118,6 +118,38 @@ private slots:
         QCOMPARE(Reg(reg)->CanAcceptShift(S::Day(day), Roster::Shift(shift), wholeBlock, rules), accepted);
     }
 
+    // The term's last day, Sunday 18/2/24, is judged like any other (the first is, in the table above).
+    void lastDayOfTheTerm_data() {
+        QTest::addColumn<bool>("wholeBlock");
+        QTest::addColumn<qint64>("holder");
+        QTest::addColumn<bool>("off");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message");
+        const QString held = "18/2/24 Weekend Call\nAlready assigned to Chen";
+        QTest::newRow("held by another") << false << S::Chen << false << false << held;
+        QTest::newRow("held, asked as the weekend block") << true << S::Chen << false << false << held;
+        QTest::newRow("OFF") << false << qint64(0) << true << false << "Brown is on leave";
+        QTest::newRow("free") << false << qint64(0) << false << true << kKeep;
+        QTest::newRow("free as the weekend block") << true << qint64(0) << false << true << kKeep;
+    }
+    void lastDayOfTheTerm() {
+        QFETCH(bool, wholeBlock);
+        QFETCH(qint64, holder);
+        QFETCH(bool, off);
+        QFETCH(bool, accepted);
+        QFETCH(QString, message);
+        const int last = 13;
+        if (holder != 0)
+            Give(holder, last, S::WeekendCall);
+        if (off)
+            Reg(S::Brown)->AllocateLeave(S::Day(last), "OFF");
+        QString text = kKeep;
+        QCOMPARE(Reg(S::Brown)->CanAcceptShift(S::Day(last), Roster::Shift(S::WeekendCall), wholeBlock, true,
+                                               text),
+                 accepted);
+        QCOMPARE(text, message);
+    }
+
     void seniority() {
         // Chen (level 5) holds Night Block on Tuesday 6/2/24; Adams (level 1) asks for Day Ward that day.
         const auto adams = Reg(S::Adams);
