@@ -19,9 +19,14 @@ installed() {
     [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = "installed" ]
 }
 
+# One question to dpkg for every package: the names it reports as installed.
+declare -A present=()
+while read -r status name; do
+    [ "$status" = "installed" ] && present[$name]=1
+done < <(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-    installed "$p" || missing+=("$p")
+    [ -n "${present[$p]:-}" ] || missing+=("$p")
 done
 
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -70,13 +70,8 @@ int fcntl(int fd, int command, ...) {
     return Fcntl(fd, command, argument);
 }
 
-int fcntl64(int fd, int command, ...) {
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    return Fcntl(fd, command, argument);
-}
+// The same call under the name that 64-bit file offsets give it.
+int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 int fsync(int fd) {
     const char* text = std::getenv("PLENMOOR_FAULT_FSYNC");
