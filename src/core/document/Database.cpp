@@ -519,7 +519,7 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDat
     // In exclusive locking mode a lock once taken is never let go: from the first read, which puts a
     // journal's content into the file, to the end of the connection no other program can commit.
     db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-    db->SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    db->SelectSQL(QStringLiteral("PRAGMA schema_version"));
     // Leaving write-ahead logging puts the log into the file and removes it.
     db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));
     db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
