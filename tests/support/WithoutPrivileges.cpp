@@ -13,7 +13,7 @@ QString RunWithoutPrivileges(const std::function<QString()>& run) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        QByteArray answer = "(could not become nobody)";
+        QByteArray answer = kNoUnprivilegedUser;
         if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
             answer = run().toUtf8();
         ssize_t written = 0;

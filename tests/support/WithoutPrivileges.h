@@ -8,3 +8,6 @@
 // unprivileged user "nobody" (65534), so that what it changes in memory stays there; folders it must reach
 // need to be open to others.
 QString RunWithoutPrivileges(const std::function<QString()>& run);
+// What RunWithoutPrivileges answers when root could not become another user here (a container without the
+// right to change users).
+inline const char* const kNoUnprivilegedUser = "(could not become nobody)";

@@ -478,7 +478,9 @@ private slots:
         });
 
         QVERIFY(QFile::setPermissions(dir.path(), open | QFile::WriteOwner));
-        QCOMPARE(shown, message.arg(dir.path()));
+        if (shown == kNoUnprivilegedUser)
+            QSKIP("root cannot become an unprivileged user here");
+        QCOMPARE(shown, message.contains("%1") ? message.arg(dir.path()) : message);
         QCOMPARE(Fixtures::FileHash(path), hash);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
     }
