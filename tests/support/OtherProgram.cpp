@@ -66,7 +66,7 @@ QStringList JournalsBeside(const QString& path) {
     return present;
 }
 
-QStringList ShortNamesInFile(const QString& path) {
+QStringList RegistrarsInFile(const QString& path) {
     auto db = SQLiteDatabase::OpenFile(path, false);
     const RowSet rows = db->SelectSQL(QStringLiteral("SELECT ShortName FROM Registrars ORDER BY Reg_ID"));
     QStringList names;

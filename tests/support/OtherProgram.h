@@ -38,4 +38,4 @@ QByteArray JournalVersions(const QString& path);
 // "-wal" and "-journal", for those of SQLite's journals that lie beside the file.
 QStringList JournalsBeside(const QString& path);
 // The short names of the file's registrars in order, read by a connection of its own.
-QStringList ShortNamesInFile(const QString& path);
+QStringList RegistrarsInFile(const QString& path);

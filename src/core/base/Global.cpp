@@ -347,12 +347,23 @@ QString LongFormatWithoutWeekday(const QLocale& locale) {
 // English keeps the short format with the month abbreviated ("5/Feb/2024"), as it always has. Elsewhere
 // that form doubles the dot of abbreviations such as "Feb." or "févr." ("05.Feb..2024"), so the date is
 // written as the language writes a long date, abbreviated: "05. Feb. 2024", "05 févr. 2024".
-QString MediumFormat() {
-    const QLocale locale;
+QString MediumFormatOf(const QLocale& locale) {
     if (locale.language() == QLocale::English || locale.language() == QLocale::C)
         return ShortFormatWithAbbreviatedMonth(locale);
     const QString format = LongFormatWithoutWeekday(locale);
     return format.isEmpty() ? ShortFormatWithAbbreviatedMonth(locale) : format;
+}
+
+// Worked out once per locale: a term's dates are written, and a PDF's read back, one by one.
+QString MediumFormat() {
+    const QLocale locale;
+    thread_local std::optional<QLocale> cachedFor;
+    thread_local QString cached;
+    if (cachedFor != locale) {
+        cached = MediumFormatOf(locale);
+        cachedFor = locale;
+    }
+    return cached;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,17 +92,17 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// SQLite keeps changes it has not yet put into a database file in a write-ahead log or a rollback journal
-// beside it, and the next open of that name replays them. This program never leaves one behind, so one
-// there was left by another program.
-const char* const kJournalSuffixes[] = {"-wal", "-journal"};
+// The files SQLite keeps beside a database of that name: first the write-ahead log and the rollback
+// journal, changes not yet in the file that the next open of that name replays into whatever file then
+// bears it; then the log's index. This program never leaves one behind, so one there was left by another
+// program.
+const char* const kCompanionSuffixes[] = {"-wal", "-journal", "-shm"};
+constexpr int kJournals = 2;
 
 bool HasJournal(const QString& file) {
-    for (const char* suffix : kJournalSuffixes) {
-        if (QFileInfo::exists(file + QLatin1String(suffix)))
-            return true;
-    }
-    return false;
+    return std::any_of(kCompanionSuffixes, kCompanionSuffixes + kJournals, [&file](const char* suffix) {
+        return QFileInfo::exists(file + QLatin1String(suffix));
+    });
 }
 
 // What a file system answers for a lock it cannot give at all (an NFS home without its lock service,
@@ -376,6 +377,15 @@ QString Quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// The way round a refused save. File > Save As leaves the window on its own file: what it writes is a copy.
+const QString kSaveACopy =
+    QStringLiteral("File > Save As... to save a copy of the document under another name.");
+
+// The system's answers for a file or folder that this user may not change.
+bool NotPermitted(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 [[noreturn]] void ThrowFolderCannotBeWritten(const QFileInfo& target, int error) {
     throw SaveRefusedException(QStringLiteral("The folder ") +
                                    Quoted(QDir::toNativeSeparators(target.absolutePath())) +
@@ -410,7 +420,7 @@ public:
             mFd = ::mkostemp(name.data(), O_CLOEXEC);
             if (mFd < 0) {
                 const int error = errno;
-                if (error == EACCES || error == EPERM || error == EROFS)
+                if (NotPermitted(error))
                     ThrowFolderCannotBeWritten(target, error);
                 ThrowSystemError(error);
             }
@@ -483,10 +493,6 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
     }
 }
 
-// The files SQLite keeps beside a database of that name: the write-ahead log and the rollback journal,
-// which the next open replays into whatever file then bears the name, and the log's index.
-const char* const kCompanionSuffixes[] = {"-wal", "-journal", "-shm"};
-
 void RemoveCompanions(const QString& file) {
     for (const char* suffix : kCompanionSuffixes) {
         const QByteArray companion = QFile::encodeName(file + QLatin1String(suffix));
@@ -548,14 +554,15 @@ std::shared_ptr<SQLiteDatabase> SettleJournals(const QString& file) {
             throw DocumentInUseException(
                 QStringLiteral("Another program has ") + name +
                     QStringLiteral(" open, so it cannot be saved over now. Close it in the other program and "
-                                   "save again, or choose File > Save As... to save a copy of the document "
-                                   "under another name."),
+                                   "save again, or choose ") +
+                    kSaveACopy,
                 e.ErrorNumber());
         if (e.ErrorNumber() == SQLITE_NOTADB || e.ErrorNumber() == SQLITE_CORRUPT)
             throw SaveRefusedException(
-                name + QStringLiteral(" is not a roster document that can be read, so it was not saved over. "
-                                      "Choose File > Save As... to save a copy of the document under another "
-                                      "name."),
+                name +
+                    QStringLiteral(
+                        " is not a roster document that can be read, so it was not saved over. Choose ") +
+                    kSaveACopy,
                 e.ErrorNumber());
         throw IOException(e.Message(), e.ErrorNumber());
     }
@@ -591,7 +598,7 @@ void CheckWritable(const QFileInfo& target) {
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     if (::access(folder.constData(), W_OK) != 0) {
         const int error = errno;
-        if (error == EACCES || error == EPERM || error == EROFS)
+        if (NotPermitted(error))
             ThrowFolderCannotBeWritten(target, error);
         ThrowSystemError(error);
     }
@@ -604,13 +611,11 @@ void CheckWritable(const QFileInfo& target) {
         error = errno;
     else if (::stat(path.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         error = EACCES;
-    if (error == EACCES || error == EPERM || error == EROFS)
-        throw SaveRefusedException(
-            Quoted(target.fileName()) +
-                QStringLiteral(" is read-only, so it cannot be saved over. Choose File > "
-                               "Save As... to save a copy of the document under another "
-                               "name."),
-            error);
+    if (NotPermitted(error))
+        throw SaveRefusedException(Quoted(target.fileName()) +
+                                       QStringLiteral(" is read-only, so it cannot be saved over. Choose ") +
+                                       kSaveACopy,
+                                   error);
     if (error != 0)
         ThrowSystemError(error);
 }

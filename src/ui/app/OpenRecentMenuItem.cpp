@@ -1,6 +1,5 @@
 #include "ui/app/OpenRecentMenuItem.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QScreen>
@@ -28,30 +27,34 @@ int OpenRecentMenuItem::TextWidthBound(const QWidget* menu) {
     return screen ? std::min(bound, screen->availableGeometry().width() / 2) : bound;
 }
 
-QString OpenRecentMenuItem::ShownPath(const QString& path, const QFontMetrics& metrics, int bound) {
-    if (metrics.horizontalAdvance(path) <= bound)
-        return path;
-    const qsizetype cut =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator())) + 1;
-    const QString folder = path.left(cut);
-    const QString name = path.mid(cut);
-    const QString ellipsis(QChar(0x2026));
-    // The pieces are measured apart and the whole may come out a pixel wider (kerning at the joint), so
-    // the room shrinks until the whole fits.
-    const int nameWidth = metrics.horizontalAdvance(name);
-    if (nameWidth + metrics.horizontalAdvance(ellipsis) <= bound) {
-        for (int room = bound - nameWidth; room > 0; --room) {
-            const QString shown = metrics.elidedText(folder, Qt::ElideMiddle, room) + name;
-            if (metrics.horizontalAdvance(shown) <= bound)
-                return shown;
-        }
-    }
-    // Too long a name by itself keeps its start and its extension.
-    const QString lead = ellipsis + QDir::separator();
-    for (int room = bound - metrics.horizontalAdvance(lead); room > 0; --room) {
-        const QString shown = lead + metrics.elidedText(name, Qt::ElideMiddle, room);
+namespace {
+
+// The middle of the text elided so that it fits the bound between the fixed parts; empty when it cannot.
+// The pieces are measured apart and the whole may come out a pixel wider (kerning at the joints), so the
+// room shrinks until the whole fits.
+QString FitMiddle(const QString& before, const QString& text, const QString& after,
+                  const QFontMetrics& metrics, int bound) {
+    for (int room = bound - metrics.horizontalAdvance(before + after); room > 0; --room) {
+        const QString shown = before + metrics.elidedText(text, Qt::ElideMiddle, room) + after;
         if (metrics.horizontalAdvance(shown) <= bound)
             return shown;
     }
-    return metrics.elidedText(path, Qt::ElideMiddle, bound);
+    return {};
+}
+
+} // namespace
+
+QString OpenRecentMenuItem::ShownPath(const QString& path, const QFontMetrics& metrics, int bound) {
+    if (metrics.horizontalAdvance(path) <= bound)
+        return path;
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString name = path.mid(cut);
+    const QString ellipsis(QChar(0x2026));
+    QString shown;
+    if (metrics.horizontalAdvance(name + ellipsis) <= bound)
+        shown = FitMiddle({}, path.left(cut), name, metrics, bound);
+    // Too long a name by itself keeps its start and its extension.
+    if (shown.isEmpty())
+        shown = FitMiddle(ellipsis + QLatin1Char('/'), name, {}, metrics, bound);
+    return shown.isEmpty() ? metrics.elidedText(path, Qt::ElideMiddle, bound) : shown;
 }

@@ -85,7 +85,7 @@ private slots:
 
         QCOMPARE(dialogs->Texts(), QStringList());
         Module_Database::ResetForTesting();
-        QCOMPARE(ShortNamesInFile(path), kMine);
+        QCOMPARE(RegistrarsInFile(path), kMine);
         QCOMPARE(IntegrityOf(path), QString("ok"));
         QCOMPARE(JournalsBeside(path), QStringList());
     }
@@ -135,7 +135,7 @@ private slots:
         other.reset();
         QCOMPARE(dialogs->Texts(), QStringList());
         Module_Database::ResetForTesting();
-        QCOMPARE(ShortNamesInFile(path), kMine);
+        QCOMPARE(RegistrarsInFile(path), kMine);
         QCOMPARE(IntegrityOf(path), QString("ok"));
         QCOMPARE(JournalsBeside(path), QStringList());
         QCOMPARE(JournalVersions(path), QByteArray("\x01\x01"));
@@ -155,7 +155,7 @@ private slots:
             OtherProgram after(path);
             QVERIFY(after.Add(name));
         }
-        QCOMPARE(ShortNamesInFile(path), QStringList({"OLD", "MINE", "SECOND"}));
+        QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "MINE", "SECOND"}));
     }
 };
 

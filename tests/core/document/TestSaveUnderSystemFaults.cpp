@@ -2,6 +2,7 @@
 // no flock (some FUSE mounts), or a failed sync. The answers come from a preloaded library, so this runs
 // as its own test (core_document_system_faults) and is skipped in the document program's plain run.
 #include "Fixtures.h"
+#include "OtherProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
 
@@ -87,15 +88,6 @@ QStringList Listing(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-QStringList LastNamesInFile(const QString& path) {
-    const RowSet rows =
-        SQLiteDatabase::OpenFile(path, false)->SelectSQL("SELECT LastName FROM Registrars ORDER BY Reg_ID");
-    QStringList names;
-    for (const auto& row : rows.rows)
-        names << row[0].StringValue();
-    return names;
-}
-
 } // namespace
 
 class TestSaveUnderSystemFaults : public QObject {
@@ -133,16 +125,16 @@ private slots:
             Faults faults(locks, flockOnly);
             QVERIFY(::flock(-1, 0) != 0 && errno != EBADF);
             FolderWatch watch(dir.path());
-            Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('First')");
+            Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('First')");
             QVERIFY(Module_Database::ExportDatabase(path));
             QVERIFY(Module_Database::OpenMainDatabase(path));
-            Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Second')");
+            Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('Second')");
             QVERIFY(Module_Database::ExportDatabase(path));
             QCOMPARE(dialogs->Texts(), QStringList());
             QCOMPARE(Listing(dir), QStringList({litter, "Roster.qvdblite"}));
         }
         Module_Database::ResetForTesting();
-        QCOMPARE(LastNamesInFile(path), QStringList({"First", "Second"}));
+        QCOMPARE(RegistrarsInFile(path), QStringList({"First", "Second"}));
     }
 
     // The temporary's sync is where a full disk or a lost server shows itself on some file systems.

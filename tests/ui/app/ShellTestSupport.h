@@ -2,6 +2,7 @@
 // folder and a fake update checker, for the shell's widget tests.
 #pragma once
 
+#include "OtherProgram.h"
 #include "ScriptedDialogs.h"
 #include "core/base/Clock.h"
 #include "core/base/Json.h"
@@ -86,15 +87,6 @@ inline QStringList OpenRegistrars() {
     QStringList names;
     RowSet rows =
         Module_Database::DB().SelectSQL(QStringLiteral("SELECT ShortName FROM Registrars ORDER BY Reg_ID"));
-    for (qsizetype i = 0; i < rows.RowCount(); ++i)
-        names << rows.Value(i, QStringLiteral("ShortName")).StringValue();
-    return names;
-}
-
-inline QStringList RegistrarsInFile(const QString& path) {
-    auto db = SQLiteDatabase::OpenFile(path, false);
-    QStringList names;
-    RowSet rows = db->SelectSQL(QStringLiteral("SELECT ShortName FROM Registrars ORDER BY Reg_ID"));
     for (qsizetype i = 0; i < rows.RowCount(); ++i)
         names << rows.Value(i, QStringLiteral("ShortName")).StringValue();
     return names;
