@@ -3,7 +3,9 @@
 // environment, so that one test run can try one answer after another.
 //   PLENMOOR_FAULT_LOCKS   ENOLCK or EOPNOTSUPP: flock fails with it, and so do fcntl's locks unless
 //   PLENMOOR_FAULT_FLOCK_ONLY is set.
+//   PLENMOOR_FAULT_FLOCK_ONCE   EINTR or EIO: the next flock fails with it, once.
 //   PLENMOOR_FAULT_FSYNC   fsync fails with EIO on a file whose path holds this text.
+//   PLENMOOR_FAULT_WRITE   write fails with ENOSPC (a full disk) on a file whose path holds this text.
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -45,6 +47,12 @@ bool PathHolds(int fd, const char* text) {
     return size > 0 && std::strstr(path, text) != nullptr;
 }
 
+// The fault the variable names is set for the file behind fd.
+bool Faulted(const char* variable, int fd) {
+    const char* text = std::getenv(variable);
+    return text && *text && PathHolds(fd, text);
+}
+
 } // namespace
 
 extern "C" {
@@ -55,6 +63,12 @@ int plenmoor_system_call_faults() {
 }
 
 int flock(int fd, int operation) {
+    if (const char* once = std::getenv("PLENMOOR_FAULT_FLOCK_ONCE")) {
+        const int error = std::strcmp(once, "EINTR") == 0 ? EINTR : EIO;
+        ::unsetenv("PLENMOOR_FAULT_FLOCK_ONCE");
+        errno = error;
+        return -1;
+    }
     if (const int error = LockError()) {
         errno = error;
         return -1;
@@ -74,11 +88,18 @@ int fcntl(int fd, int command, ...) {
 int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 int fsync(int fd) {
-    const char* text = std::getenv("PLENMOOR_FAULT_FSYNC");
-    if (text && *text && PathHolds(fd, text)) {
+    if (Faulted("PLENMOOR_FAULT_FSYNC", fd)) {
         errno = EIO;
         return -1;
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+ssize_t write(int fd, const void* bytes, size_t size) {
+    if (Faulted("PLENMOOR_FAULT_WRITE", fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::syscall(SYS_write, fd, bytes, size);
 }
 }

@@ -36,14 +36,13 @@ void OtherProgram::Close() {
 
 void OtherProgram::Killed() {
     QMap<QString, QByteArray> left;
-    for (const QString& name : {mFile, mFile + "-wal", mFile + "-journal"}) {
+    for (const QString& name : {mFile, mFile + "-wal", mFile + "-journal", mFile + "-shm"}) {
         QFile file(name);
         if (file.open(QIODevice::ReadOnly))
             left[name] = file.readAll();
     }
     Run("ROLLBACK");
     Close();
-    QFile::remove(mFile + "-shm");
     for (auto it = left.cbegin(); it != left.cend(); ++it) {
         QFile file(it.key());
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -67,8 +66,11 @@ QStringList JournalsBeside(const QString& path) {
 }
 
 QStringList RegistrarsInFile(const QString& path) {
-    auto db = SQLiteDatabase::OpenFile(path, false);
-    const RowSet rows = db->SelectSQL(QStringLiteral("SELECT ShortName FROM Registrars ORDER BY Reg_ID"));
+    return RegistrarsIn(*SQLiteDatabase::OpenFile(path, false));
+}
+
+QStringList RegistrarsIn(SQLiteDatabase& db) {
+    const RowSet rows = db.SelectSQL(QStringLiteral("SELECT ShortName FROM Registrars ORDER BY Reg_ID"));
     QStringList names;
     for (qsizetype i = 0; i < rows.RowCount(); ++i)
         names << rows.Value(i, QStringLiteral("ShortName")).StringValue();

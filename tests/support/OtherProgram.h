@@ -6,6 +6,7 @@
 #include <QStringList>
 
 struct sqlite3;
+class SQLiteDatabase;
 
 // Another program's own SQLite connection to the document, with its locks, kept open until closed.
 class OtherProgram {
@@ -39,3 +40,5 @@ QByteArray JournalVersions(const QString& path);
 QStringList JournalsBeside(const QString& path);
 // The short names of the file's registrars in order, read by a connection of its own.
 QStringList RegistrarsInFile(const QString& path);
+// The same of an open database.
+QStringList RegistrarsIn(SQLiteDatabase& db);

@@ -5,16 +5,18 @@
 #include "core/base/Exceptions.h"
 #include "core/base/SafeWrite.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -63,11 +65,9 @@ FileStamp gMainFileStamp;
 QString gLastDocumentFile;
 bool gChanged = false;
 std::function<void()> gWriteFault;
-// The file that each save in this run replaced, by name, under the exclusive lock that its save took: a
-// program that had it open can neither write it nor put a journal beside the file that replaced it, until
-// the next save of that name takes the lock on that one.
-std::map<QString, std::shared_ptr<SQLiteDatabase>> gReplacedFiles;
-constexpr int kLockWaitMilliseconds = 250;
+// How long an open or a save waits for another program's lock before it gives up: as long as a save of this
+// program can take on a slow disk or a network share, so that a second copy waits out the first one's save.
+constexpr int kLockWaitMilliseconds = 5000;
 
 std::vector<std::function<void()>>& Hooks() {
     static std::vector<std::function<void()>> hooks;
@@ -112,7 +112,8 @@ bool NoLockService(int error) {
 }
 
 // SQLite calls a lock that the file system cannot give "database is locked", as it calls one that another
-// program holds, or "disk I/O error"; the file system itself tells which.
+// program holds, or "disk I/O error", or cannot open a write-ahead log at all; the file system itself tells
+// which, and is asked first, so that a file system without locks is never waited on.
 bool FileSystemRefusesLocks(const QString& file) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -125,23 +126,38 @@ bool FileSystemRefusesLocks(const QString& file) {
     return refused;
 }
 
-bool FileSystemRefusesLocks(const QString& file, const DatabaseException& e) {
-    return (e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_IOERR) &&
-           FileSystemRefusesLocks(file);
+SQLiteDatabase::FileLocks LocksOf(const QString& file) {
+    return FileSystemRefusesLocks(file) ? SQLiteDatabase::FileLocks::None : SQLiteDatabase::FileLocks::Kept;
 }
 
-// Copies the file's database into memory. On a file system that refuses every lock it is read without
-// locks, as nothing else could be done there; a write-ahead log is then read in exclusive locking mode,
-// which keeps its index in memory.
-void ReadFileInto(const QString& file, SQLiteDatabase& memory) {
-    try {
-        SQLiteDatabase::OpenFile(file, false)->BackupTo(memory);
-    } catch (const DatabaseException& e) {
-        if (!FileSystemRefusesLocks(file, e))
-            throw;
-        auto source = SQLiteDatabase::OpenFile(file, false, SQLiteDatabase::FileLocks::None);
-        source->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+// A connection to the file that waits for another program's lock, or, on a file system without locks,
+// keeps a write-ahead log's index in its own memory instead of the shared file that would need locks.
+std::shared_ptr<SQLiteDatabase> ConnectTo(const QString& file, SQLiteDatabase::FileLocks locks) {
+    auto db = SQLiteDatabase::OpenFile(file, false, locks);
+    if (locks == SQLiteDatabase::FileLocks::None)
+        db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    else
+        db->SetBusyTimeout(kLockWaitMilliseconds);
+    return db;
+}
+
+// Copies the file's database into memory and answers the file as it stood when it was read. Another copy
+// of this program may replace the file while this one waits for its lock: the file read is then no longer
+// the document, and the one now in its place is read instead.
+FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
+    constexpr int kRereads = 10;
+    const auto locks = LocksOf(file);
+    for (int attempt = 0;; ++attempt) {
+        // Taken before the read, so that a save by someone else during it counts as a change; but a
+        // journal that a killed program left is put into the file by the read itself, and the file as it
+        // stands after that is the one this program read.
+        const FileStamp before = StampOf(file);
+        const bool journal = HasJournal(WriteTarget(file));
+        auto source = ConnectTo(file, locks);
         source->BackupTo(memory);
+        if (source->HasMoved() && attempt < kRereads)
+            continue;
+        return journal ? StampOf(file) : before;
     }
 }
 
@@ -228,7 +244,6 @@ void ResetForTesting() {
     gMainFileStamp = {};
     gLastDocumentFile.clear();
     gChanged = false;
-    gReplacedFiles.clear();
 }
 
 const QStringList& SchemaStatements() {
@@ -336,14 +351,7 @@ bool OpenMainDatabaseInMemory(const QString& file) {
             SetChanged(true);
             return true;
         }
-        // Taken before the read, so that a save by someone else during it counts as a change; but a
-        // journal that a killed program left is put into the file by the read itself, and the file as it
-        // stands after that is the one this program read.
-        stamp = StampOf(file);
-        const bool journal = HasJournal(WriteTarget(file));
-        ReadFileInto(file, *memory);
-        if (journal)
-            stamp = StampOf(file);
+        stamp = ReadFileInto(file, *memory);
         // A file that is not a database only shows itself on the first read.
         memory->SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DatabaseException& e) {
@@ -369,30 +377,56 @@ QString TemporaryPrefix(const QFileInfo& target) {
     return QStringLiteral(".") + target.fileName() + QStringLiteral(".plenmoor-save-");
 }
 
-[[noreturn]] void ThrowSystemError(int error) {
-    throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
-}
-
 QString Quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The way round a refused save. File > Save As leaves the window on its own file: what it writes is a copy.
+QString FolderOf(const QFileInfo& target) {
+    return Quoted(QDir::toNativeSeparators(target.absolutePath()));
+}
+
+// The ways round a refused save. File > Save As leaves the window on its own file: what it writes is a copy.
 const QString kSaveACopy =
     QStringLiteral("File > Save As... to save a copy of the document under another name.");
+const QString kSaveElsewhere =
+    QStringLiteral("another folder with File > Save As... to save a copy of the document.");
 
 // The system's answers for a file or folder that this user may not change.
 bool NotPermitted(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-[[noreturn]] void ThrowFolderCannotBeWritten(const QFileInfo& target, int error) {
-    throw SaveRefusedException(QStringLiteral("The folder ") +
-                                   Quoted(QDir::toNativeSeparators(target.absolutePath())) +
-                                   QStringLiteral(" cannot be written to, so ") + Quoted(target.fileName()) +
-                                   QStringLiteral(" cannot be saved there. Choose another folder with File > "
-                                                  "Save As... to save a copy of the document."),
-                               error);
+[[noreturn]] void Refuse(const QString& message, int error) {
+    throw SaveRefusedException(message, error);
+}
+
+// A save that failed, in words that name the file or folder and say what happened where the system's
+// answer is one a user meets (a folder made read-only, a disk pulled out or full); the system's own words
+// otherwise.
+[[noreturn]] void ThrowSaveError(const QFileInfo& target, int error) {
+    const QString name = Quoted(target.fileName());
+    const QString folder = FolderOf(target);
+    if (NotPermitted(error))
+        Refuse(QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be written to, so ") + name +
+                   QStringLiteral(" cannot be saved there. Choose ") + kSaveElsewhere,
+               error);
+    if ((error == ENOENT || error == ENOTDIR) && !QFileInfo(target.absolutePath()).isDir())
+        Refuse(QStringLiteral("The folder ") + folder + QStringLiteral(" is not there any more, so ") + name +
+                   QStringLiteral(" cannot be saved in it. If it is on a disk or a network share that was "
+                                  "removed, connect it again and save again, or choose ") +
+                   kSaveElsewhere,
+               error);
+    if (error == ENOSPC || error == EDQUOT)
+        Refuse(QStringLiteral("There is not enough space on the disk to save ") + name +
+                   QStringLiteral(" in the folder ") + folder +
+                   QStringLiteral(". Make room on the disk and save again, or choose ") + kSaveElsewhere,
+               error);
+    if (error == EIO)
+        Refuse(QStringLiteral("The disk that holds the folder ") + folder +
+                   QStringLiteral(" reported an error, so ") + name +
+                   QStringLiteral(" was not saved. Save again, or choose ") + kSaveElsewhere,
+               error);
+    throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
 }
 
 bool SameFile(int fd, const QByteArray& path) {
@@ -409,7 +443,7 @@ std::function<void(const QString&)> gTemporaryMadeHook;
 // without locks it is not locked, and no save removes it as litter.
 class LockedTemporary {
 public:
-    explicit LockedTemporary(const QFileInfo& target) {
+    explicit LockedTemporary(const QFileInfo& target) : mTarget(target) {
         const QByteArray pattern =
             QFile::encodeName(target.absolutePath() + QLatin1Char('/') + TemporaryPrefix(target)) + "XXXXXX";
         // Another save may find the file in the moment before it is locked and remove it as litter; the
@@ -418,12 +452,8 @@ public:
         for (int attempt = 0;; ++attempt) {
             QByteArray name = pattern;
             mFd = ::mkostemp(name.data(), O_CLOEXEC);
-            if (mFd < 0) {
-                const int error = errno;
-                if (NotPermitted(error))
-                    ThrowFolderCannotBeWritten(target, error);
-                ThrowSystemError(error);
-            }
+            if (mFd < 0)
+                ThrowSaveError(target, errno);
             mPath = name;
             if (gTemporaryMadeHook)
                 gTemporaryMadeHook(QFile::decodeName(mPath));
@@ -437,14 +467,20 @@ public:
             if (error != 0) {
                 ::unlink(mPath.constData());
                 ::close(mFd);
-                ThrowSystemError(error);
+                ThrowSaveError(target, error);
             }
             if (SameFile(mFd, mPath))
                 return;
             // The name is another save's now, or no one's: the file this save made is already gone.
             ::close(mFd);
             if (attempt == kAttempts)
-                ThrowSystemError(EAGAIN);
+                Refuse(Quoted(target.fileName()) +
+                           QStringLiteral(" was not saved: another program removed the "
+                                          "file it was being written into from the "
+                                          "folder ") +
+                           FolderOf(target) + QStringLiteral(" again and again. Save again, or choose ") +
+                           kSaveElsewhere,
+                       EAGAIN);
         }
     }
     ~LockedTemporary() {
@@ -460,12 +496,13 @@ public:
 
     void RenameTo(const QString& file) {
         if (std::rename(mPath.constData(), QFile::encodeName(file).constData()) != 0)
-            ThrowSystemError(errno);
+            ThrowSaveError(mTarget, errno);
         mRenamed = true;
     }
 
 private:
     static constexpr int kAttempts = 100;
+    QFileInfo mTarget;
     int mFd = -1;
     QByteArray mPath;
     bool mRenamed = false;
@@ -493,82 +530,120 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
     }
 }
 
-void RemoveCompanions(const QString& file) {
+void RemoveCompanions(const QFileInfo& target) {
     for (const char* suffix : kCompanionSuffixes) {
-        const QByteArray companion = QFile::encodeName(file + QLatin1String(suffix));
+        const QByteArray companion = QFile::encodeName(target.filePath() + QLatin1String(suffix));
         if (::unlink(companion.constData()) != 0 && errno != ENOENT)
-            ThrowSystemError(errno);
+            ThrowSaveError(target, errno);
     }
 }
 
-// True for a regular file that starts as every SQLite database does. Read without blocking, so that a
-// pipe at the name cannot hold the save.
-bool IsSQLiteFile(const QString& file) {
+// What SQLite would make of the file at the name: a database is a regular file that starts as every SQLite
+// database does, or an empty one, which SQLite opens as an empty database that any program may write.
+// Read without blocking, so that a pipe at the name cannot hold the save.
+enum class FileKind { Missing, NotADatabase, Database };
+
+FileKind KindOf(const QFileInfo& target) {
     static const char kHeader[] = "SQLite format 3";
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
+    const QByteArray path = QFile::encodeName(target.filePath());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat status {};
+        if (error == ENOENT)
+            return FileKind::Missing;
+        if (::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return FileKind::NotADatabase;
+        // Left unlocked, another program could write it during the save.
+        if (NotPermitted(error))
+            Refuse(Quoted(target.fileName()) +
+                       QStringLiteral(" cannot be read, so it cannot be saved over. "
+                                      "Choose ") +
+                       kSaveACopy,
+                   error);
+        ThrowSaveError(target, error);
+    }
     struct stat status {};
     char header[sizeof kHeader] = {};
-    const bool database = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                          ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
-                          std::memcmp(header, kHeader, sizeof header) == 0;
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool database =
+        regular && (status.st_size == 0 || (::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
+                                            std::memcmp(header, kHeader, sizeof header) == 0));
     ::close(fd);
-    return database;
+    return database ? FileKind::Database : FileKind::NotADatabase;
 }
 
+bool IsBusy(const DatabaseException& e) {
+    return e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED;
+}
+
+// Takes SQLite's exclusive lock on the file. The lock is waited for holding none, so that two saves (of
+// two copies of this program) never each hold a part of it while waiting for the other's: the one waits
+// out the other's save. A write-ahead log is put into the file and removed, which needs every other
+// connection gone; SQLite does not wait for that, so the connection is given up and made again until the
+// wait is over.
 std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDatabase::FileLocks locks) {
-    auto db = SQLiteDatabase::OpenFile(file, false, locks);
-    // Another program's own transaction is short: it is waited out, for a moment the user hardly notices,
-    // rather than refused.
-    db->SetBusyTimeout(kLockWaitMilliseconds);
-    // In exclusive locking mode a lock once taken is never let go: from the first read, which puts a
-    // journal's content into the file, to the end of the connection no other program can commit.
-    db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-    db->SelectSQL(QStringLiteral("PRAGMA schema_version"));
-    // Leaving write-ahead logging puts the log into the file and removes it.
-    db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-    return db;
+    const QDeadlineTimer deadline(kLockWaitMilliseconds);
+    for (;;) {
+        auto db = SQLiteDatabase::OpenFile(file, false, locks);
+        try {
+            if (locks == SQLiteDatabase::FileLocks::None)
+                db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            db->SetBusyTimeout(int(std::max<qint64>(0, deadline.remainingTime())));
+            db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            if (db->SelectSQL(QStringLiteral("PRAGMA journal_mode")).rows[0][0].StringValue() ==
+                QLatin1String("wal")) {
+                db->ExecuteSQL(QStringLiteral("ROLLBACK"));
+                db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+                db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));
+                db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            }
+            // Another save put its file in place while this one waited: the lock is on a file that no
+            // longer bears the name.
+            if (!db->HasMoved())
+                return db;
+        } catch (const DatabaseException& e) {
+            if (!IsBusy(e) || deadline.hasExpired())
+                throw;
+        }
+        if (deadline.hasExpired())
+            throw DatabaseException(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
+        db.reset();
+        // Two saves that gave up together must not try again together.
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 25));
+    }
 }
 
 // Makes sure that nothing beside the file of that name will be replayed over the file that replaces it.
-// An existing database is held under SQLite's exclusive lock, after SQLite has put into it what a journal
-// beside it holds; the connection is returned, to be kept. The journals of a file that is gone or is no
-// database belong to nothing that can still be read, and are removed. DocumentInUseException when another
-// program holds a lock on the file; on a file system without locks the file is settled without them.
-std::shared_ptr<SQLiteDatabase> SettleJournals(const QString& file) {
-    if (!IsSQLiteFile(file)) {
-        RemoveCompanions(file);
+// A database is held under SQLite's exclusive lock, after SQLite has put into it what a journal beside it
+// holds; the connection is returned, to be kept until the file is replaced. The journals of a file that is
+// gone or is no database (a damaged one included: nothing of it can be read) belong to nothing that can
+// still be read, and are removed. DocumentInUseException when another program holds a lock on the file
+// for longer than a save takes; on a file system without locks the file is settled without them.
+std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
+    if (KindOf(target) != FileKind::Database) {
+        RemoveCompanions(target);
         return nullptr;
     }
-    // Asked first, so that a file system without locks is not waited on.
-    const auto locks =
-        FileSystemRefusesLocks(file) ? SQLiteDatabase::FileLocks::None : SQLiteDatabase::FileLocks::Kept;
+    const QString file = target.filePath();
     std::shared_ptr<SQLiteDatabase> db;
     try {
-        db = TakeExclusiveLock(file, locks);
+        db = TakeExclusiveLock(file, LocksOf(file));
     } catch (const DatabaseException& e) {
-        const QString name = Quoted(QFileInfo(file).fileName());
-        if (e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED)
+        const QString name = Quoted(target.fileName());
+        if (IsBusy(e))
             throw DocumentInUseException(
                 QStringLiteral("Another program has ") + name +
                     QStringLiteral(" open, so it cannot be saved over now. Close it in the other program and "
                                    "save again, or choose ") +
                     kSaveACopy,
                 e.ErrorNumber());
-        if (e.ErrorNumber() == SQLITE_NOTADB || e.ErrorNumber() == SQLITE_CORRUPT)
-            throw SaveRefusedException(
-                name +
-                    QStringLiteral(
-                        " is not a roster document that can be read, so it was not saved over. Choose ") +
-                    kSaveACopy,
-                e.ErrorNumber());
-        throw IOException(e.Message(), e.ErrorNumber());
+        if (e.ErrorNumber() != SQLITE_NOTADB && e.ErrorNumber() != SQLITE_CORRUPT)
+            throw IOException(e.Message(), e.ErrorNumber());
     }
     // What is left beside the file under the exclusive lock is no one's: SQLite found nothing in it to
     // replay.
-    RemoveCompanions(file);
+    RemoveCompanions(target);
     return db;
 }
 
@@ -582,26 +657,23 @@ void MarkRollbackJournal(SQLiteDatabase::Image& image) {
 
 // The rename lasts only once the folder holding it is on the disk; a file system that cannot sync a
 // folder is left to keep it as it does.
-void SyncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const QFileInfo& target) {
+    const int fd =
+        ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        ThrowSystemError(errno);
+        ThrowSaveError(target, errno);
     const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     if (error != 0 && error != EINVAL && error != ENOTSUP)
-        ThrowSystemError(error);
+        ThrowSaveError(target, error);
 }
 
 // Replacing the file needs only the folder's permission; a document made read-only is refused instead.
 // A file without any write permission is kept even for a user whom the system would let write it.
 void CheckWritable(const QFileInfo& target) {
     const QByteArray folder = QFile::encodeName(target.absolutePath());
-    if (::access(folder.constData(), W_OK) != 0) {
-        const int error = errno;
-        if (NotPermitted(error))
-            ThrowFolderCannotBeWritten(target, error);
-        ThrowSystemError(error);
-    }
+    if (::access(folder.constData(), W_OK) != 0)
+        ThrowSaveError(target, errno);
     if (!target.exists())
         return;
     const QByteArray path = QFile::encodeName(target.filePath());
@@ -612,12 +684,11 @@ void CheckWritable(const QFileInfo& target) {
     else if (::stat(path.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         error = EACCES;
     if (NotPermitted(error))
-        throw SaveRefusedException(Quoted(target.fileName()) +
-                                       QStringLiteral(" is read-only, so it cannot be saved over. Choose ") +
-                                       kSaveACopy,
-                                   error);
+        Refuse(Quoted(target.fileName()) +
+                   QStringLiteral(" is read-only, so it cannot be saved over. Choose ") + kSaveACopy,
+               error);
     if (error != 0)
-        ThrowSystemError(error);
+        ThrowSaveError(target, error);
 }
 
 } // namespace
@@ -629,10 +700,10 @@ void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook) {
 void WriteDocumentToFile(const QString& document) {
     SQLiteDatabase& source = DB();
     const QString file = WriteTarget(document);
-    QFileInfo target(file);
+    const QFileInfo target(file);
     CheckWritable(target);
-    // Held until the next save of this name.
-    std::shared_ptr<SQLiteDatabase> settled = SettleJournals(file);
+    // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
+    const std::shared_ptr<SQLiteDatabase> settled = SettleJournals(target);
     RemoveStaleTemporaries(target);
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
     // the document only once it is whole on the disk.
@@ -642,22 +713,20 @@ void WriteDocumentToFile(const QString& document) {
     int error = 0;
     if (!SafeWrite::WriteAll(temporary.Handle(), reinterpret_cast<const char*>(image.bytes.get()), image.size,
                              error))
-        ThrowSystemError(error);
+        ThrowSaveError(target, error);
     if (target.exists())
         QFile::setPermissions(temporary.Path(), QFile::permissions(file));
     else
         ::fchmod(temporary.Handle(), NewFileMode());
     if (::fsync(temporary.Handle()) != 0)
-        ThrowSystemError(errno);
+        ThrowSaveError(target, errno);
     if (gWriteFault)
         gWriteFault();
     temporary.RenameTo(file);
-    if (settled)
-        gReplacedFiles[file] = std::move(settled);
     if (IsMainDatabaseFile(document))
         gMainFileStamp = StampOf(file);
     gLastDocumentFile = document;
-    SyncFolder(target.absolutePath());
+    SyncFolder(target);
 }
 
 bool ExportDatabase(const QString& file) {

@@ -61,18 +61,21 @@ bool CreateMainDatabaseSchema();
 // document. On success the document counts as changed.
 bool OpenMainDatabase(const QString& file);
 // Fills a new in-memory database from the file, or with the schema when file is empty, and only then makes
-// it the open document. A failure leaves the open document, its file and its flag as they were.
+// it the open document. A failure leaves the open document, its file and its flag as they were. Another
+// program's lock on the file is waited for as long as a save can take, and a file that another copy's save
+// replaces during the read is read again.
 bool OpenMainDatabaseInMemory(const QString& file);
 
 // Writes the whole open document into the file through a temporary file in the same folder that is then
 // renamed over it, so a failure leaves the old file untouched; a link is followed to the file it names.
-// The file says it is kept with a rollback journal. An existing database file is held under SQLite's
-// exclusive lock from before the document's image is made until the next save of that name or the end of
-// the program, so that no other connection to it can write it or a journal beside its replacement; a
-// journal of a file that is gone, or that is no database, is removed. Throws DocumentInUseException when
-// another program holds a lock on the file, SaveRefusedException when the file or its folder stands in
-// the way, IOException for other file errors, and DatabaseException while a transaction is open on the
-// document.
+// The file says it is kept with a rollback journal. A file that SQLite would open as a database (an empty
+// one included) is held under SQLite's exclusive lock from before the document's image is made until it is
+// replaced, so that no other connection to it can write it or a journal beside its replacement; the lock
+// of another program (or of another copy's save) is waited for as long as a save can take. The journals
+// of a file that is gone, or that is no database or a damaged one, are removed. Throws
+// DocumentInUseException when another program holds a lock on the file for longer,
+// SaveRefusedException when the file, its folder or its disk stands in the way, IOException for other
+// file errors, and DatabaseException while a transaction is open on the document.
 void WriteDocumentToFile(const QString& file);
 // WriteDocumentToFile that reports a refusal in its own words, another file error as "An error occurred.
 // Error: ...", and answers false.
@@ -87,8 +90,7 @@ void SetWriteFaultForTesting(std::function<void()> fault);
 // Tests only: runs when a save has made its temporary file, before it locks it, with the file's path.
 void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook);
 
-// Tests only: forget the open document as if the program had just started, and let go of the files
-// that saves replaced.
+// Tests only: forget the open document as if the program had just started.
 void ResetForTesting();
 
 } // namespace Module_Database

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <atomic>
-#include <cstring>
 #include <sqlite3.h>
 
 qsizetype RowSet::ColumnIndex(const QString& name) const {
@@ -132,38 +131,21 @@ std::shared_ptr<SQLiteDatabase> SQLiteDatabase::OpenInMemory() {
     return result;
 }
 
-namespace {
-
-// The file's name as an SQLite URI that asks for no locking; every byte that a URI gives a meaning is
-// escaped.
-QByteArray UnlockedUri(const QString& path) {
-    QByteArray uri = "file:";
-    for (const char c : QFile::encodeName(path)) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (plain || (c != 0 && std::strchr("/-._~", c)))
-            uri += c;
-        else
-            uri += '%' + QByteArray::number(byte, 16).rightJustified(2, '0');
-    }
-    return uri + "?nolock=1";
-}
-
-} // namespace
-
 std::shared_ptr<SQLiteDatabase> SQLiteDatabase::OpenFile(const QString& path, bool create, FileLocks locks) {
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    QByteArray name = QFile::encodeName(path);
-    if (locks == FileLocks::None) {
-        name = UnlockedUri(path);
-        flags |= SQLITE_OPEN_URI;
-    }
-    int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // SQLite's file layer without locks still reads a write-ahead log, which its "nolock" option refuses.
+    const char* fileLayer = locks == FileLocks::None ? "unix-none" : nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, fileLayer);
     std::shared_ptr<SQLiteDatabase> result(new SQLiteDatabase(db));
     if (rc != SQLITE_OK)
         result->ThrowError(rc);
     return result;
+}
+
+bool SQLiteDatabase::HasMoved() {
+    int moved = 0;
+    return sqlite3_file_control(mDb, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 SQLiteDatabase::~SQLiteDatabase() {

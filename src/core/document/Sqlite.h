@@ -73,6 +73,8 @@ public:
     int PageSize();
     // How long a statement waits for another connection's lock before it answers "database is locked".
     void SetBusyTimeout(int milliseconds);
+    // True when the file this connection has open was removed or another file was put under its name.
+    bool HasMoved();
 
     // Copies this whole database over the destination in one pass (SQLite online backup).
     void BackupTo(SQLiteDatabase& destination);

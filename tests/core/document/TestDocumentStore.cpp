@@ -334,8 +334,9 @@ private slots:
     }
 
     // A second save of the same document starts while the first one's temporary is whole but not yet
-    // renamed. Into a new file both succeed; over a database file the first holds SQLite's lock on it, so
-    // the second is refused as any other program holding the file would be.
+    // renamed. Into a new file both succeed; over a database file the first holds SQLite's lock on it, which
+    // a save within the first cannot wait out, so the second is refused as any other program holding the
+    // file for longer than a save takes would be.
     void twoSavesAtOnce_data() {
         QTest::addColumn<bool>("fileThere");
         QTest::newRow("a new file: both succeed") << false;
@@ -440,10 +441,11 @@ private slots:
             "document.";
         QTest::newRow("a folder that cannot be written") << "folder" << folder;
         QTest::newRow("a journal in a folder that cannot be written") << "folder and journal" << folder;
-        QTest::newRow("a file of SQLite's that is no database")
-            << "no database"
-            << "\"Roster.qvdblite\" is not a roster document that can be read, so it was not saved over. "
-               "Choose File > Save As... to save a copy of the document under another name.";
+        // Unlocked, another program could write it during the save.
+        QTest::newRow("a file that cannot be read")
+            << "unreadable"
+            << "\"Roster.qvdblite\" cannot be read, so it cannot be saved over. Choose File > Save As... to "
+               "save a copy of the document under another name.";
     }
     void refusalsNameWhatStandsInTheWay() {
         QFETCH(QString, obstacle);
@@ -452,11 +454,6 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveFirstDocument(path));
-        if (obstacle == "no database") {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x'));
-        }
         if (obstacle.contains("journal")) {
             QFile journal(path + "-journal");
             QVERIFY(journal.open(QIODevice::WriteOnly));
@@ -470,7 +467,9 @@ private slots:
                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(dir.path(), obstacle.startsWith("folder") ? open & ~QFile::WriteOwner
                                                                                 : open | QFile::WriteOther));
-        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(path, obstacle == "unreadable"
+                                                ? QFile::WriteOwner | QFile::WriteOther
+                                                : QFile::permissions(path) | QFile::WriteOther));
 
         const QString shown = RunWithoutPrivileges([&] {
             Module_Database::ExportDatabase(path);
@@ -478,6 +477,7 @@ private slots:
         });
 
         QVERIFY(QFile::setPermissions(dir.path(), open | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         if (shown == kNoUnprivilegedUser)
             QSKIP("root cannot become an unprivileged user here");
         QCOMPARE(shown, message.contains("%1") ? message.arg(dir.path()) : message);
@@ -485,14 +485,100 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
     }
 
-    void writeIntoAFolderThatIsMissingFails() {
+    // A folder that was never there, or that went after the document was saved in it (a USB stick pulled
+    // out, a share unmounted).
+    void aFolderThatIsNotThereIsNamed_data() {
+        QTest::addColumn<bool>("savedThereBefore");
+        QTest::newRow("never there") << false;
+        QTest::newRow("gone since the last save") << true;
+    }
+    void aFolderThatIsNotThereIsNamed() {
+        QFETCH(bool, savedThereBefore);
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
+        const QString folder = dir.filePath("stick/Rosters");
+        const QString path = folder + "/Roster.qvdblite";
         Fixtures::NewDocument();
-        QVERIFY(!Module_Database::ExportDatabase(dir.filePath("no/such/folder/Roster.qvdblite")));
-        QCOMPARE(dialogs->shown().size(), size_t(1));
-        QVERIFY(dialogs->Texts().at(0).startsWith("An error occurred. Error: "));
+        if (savedThereBefore) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(Module_Database::ExportDatabase(path));
+            QVERIFY(QDir(dir.filePath("stick")).removeRecursively());
+        }
+
+        QVERIFY(!Module_Database::ExportDatabase(path));
+
+        QCOMPARE(
+            dialogs->Texts(),
+            QStringList{"The folder \"" + folder +
+                        "\" is not there any more, so \"Roster.qvdblite\" cannot be saved in it. If it is "
+                        "on a disk or a network share that was removed, connect it again and save again, "
+                        "or choose another folder with File > Save As... to save a copy of the document."});
+        QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(!Module_Database::ExportDatabase(QString()));
+    }
+
+    // Nothing of a damaged file can be read, so the save that the user asked for replaces it, with its
+    // journals, as it replaces a file of any other kind.
+    void aDamagedFileIsReplaced_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("SQLite's header, then nothing that can be read")
+            << QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x');
+        QTest::newRow("SQLite's header cut short")
+            << QByteArray("SQLite format 3", 16) + QByteArray(10, '\xff');
+    }
+    void aDamagedFileIsReplaced() {
+        QFETCH(QByteArray, content);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveFirstDocument(path));
+        for (const QString& name : {path, path + "-journal"}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(SQLiteDatabase::OpenFile(path, false)
+                     ->SelectSQL("SELECT count(*) FROM Registrars")
+                     .rows[0][0]
+                     .IntegerValue(),
+                 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+    }
+
+    // Another program that removes every temporary the save makes, as soon as it is made: the save gives
+    // up after a hundred tries, says so, and leaves nothing behind.
+    void aTemporaryThatKeepsVanishingEndsTheSave() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveFirstDocument(path));
+        const QByteArray before = Fixtures::FileHash(path);
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
+        int made = 0;
+        // Far more than the save tries: a save that never gives up ends here, and succeeds.
+        Module_Database::SetTemporaryMadeHookForTesting([&](const QString& temporary) {
+            if (++made < 1000)
+                QFile::remove(temporary);
+        });
+
+        QVERIFY(!Module_Database::ExportDatabase(path));
+
+        QCOMPARE(made, 101);
+        QCOMPARE(
+            dialogs->Texts(),
+            QStringList{"\"Roster.qvdblite\" was not saved: another program removed the file it was "
+                        "being written into from the folder \"" +
+                        dir.path() +
+                        "\" again and again. Save again, or choose another folder with File > Save As... "
+                        "to save a copy of the document."});
+        QCOMPARE(Fixtures::FileHash(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
     }
 
     void writeThroughALinkUpdatesTheLinkedDocument() {

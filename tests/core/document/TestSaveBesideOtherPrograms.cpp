@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -139,6 +141,73 @@ private slots:
         QCOMPARE(IntegrityOf(path), QString("ok"));
         QCOMPARE(JournalsBeside(path), QStringList());
         QCOMPARE(JournalVersions(path), QByteArray("\x01\x01"));
+    }
+
+    // An empty file is a database to SQLite (the sqlite3 shell, touch or a file manager's "new empty
+    // file" make one), so another program may write into it during the save and leave its journal.
+    void anEmptyFileIsLockedToo_data() {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::newRow("rollback journal of a half-done write, killed") << false;
+        QTest::newRow("write-ahead log, committed, killed") << true;
+    }
+    void anEmptyFileIsLockedToo() {
+        QFETCH(bool, writeAhead);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD'), ('MINE')");
+        std::unique_ptr<OtherProgram> other;
+        bool wroteDuring = false;
+        Module_Database::SetWriteFaultForTesting([&] {
+            other = std::make_unique<OtherProgram>(path);
+            wroteDuring =
+                writeAhead
+                    ? other->Run("PRAGMA journal_mode = WAL") &&
+                          other->Run(
+                              "CREATE TABLE Registrars (Reg_ID INTEGER PRIMARY KEY, LastName, FirstName, "
+                              "ShortName, Notes)") &&
+                          other->Add("THEIRS")
+                    : other->Run("CREATE TABLE Registrars (Reg_ID INTEGER PRIMARY KEY, LastName, FirstName, "
+                                 "ShortName, Notes)") &&
+                          other->WriteUnderWay("THEIRS");
+        });
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QVERIFY(other);
+        QVERIFY(!wroteDuring);
+        other->Killed();
+        other.reset();
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
+        QCOMPARE(IntegrityOf(path), QString("ok"));
+        QCOMPARE(JournalsBeside(path), QStringList());
+    }
+
+    // Another program's short transaction is waited out, not refused: it commits a moment after the save
+    // began.
+    void aShortTransactionIsWaitedOut() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        OtherProgram other(path);
+        QVERIFY(other.Run("BEGIN EXCLUSIVE") && other.Add("THEIRS"));
+        std::thread commit([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            other.Run("COMMIT");
+        });
+
+        const bool saved = Module_Database::ExportDatabase(path);
+        commit.join();
+
+        QVERIFY(saved);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        other.Close();
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
     }
 
     // The lock a save takes stays with the file it replaced: the file in its place is free for any

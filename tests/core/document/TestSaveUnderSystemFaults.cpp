@@ -29,21 +29,28 @@ bool FaultsPreloaded() {
     return ::dlsym(RTLD_DEFAULT, "plenmoor_system_call_faults") != nullptr;
 }
 
-// Sets the answers for the lifetime of the guard.
+// Sets one answer for the lifetime of the guard.
+class Fault {
+public:
+    Fault(const char* name, const QByteArray& value) : mName(name) { qputenv(name, value); }
+    ~Fault() { qunsetenv(mName); }
+    Fault(const Fault&) = delete;
+    Fault& operator=(const Fault&) = delete;
+
+private:
+    const char* mName;
+};
+
+// No locks at all, or no flock only.
 class Faults {
 public:
-    Faults(const QByteArray& locks, bool flockOnly, const QByteArray& fsync = {}) {
-        qputenv("PLENMOOR_FAULT_LOCKS", locks);
-        if (flockOnly)
-            qputenv("PLENMOOR_FAULT_FLOCK_ONLY", "1");
-        qputenv("PLENMOOR_FAULT_FSYNC", fsync);
-    }
-    ~Faults() {
-        for (const char* name : {"PLENMOOR_FAULT_LOCKS", "PLENMOOR_FAULT_FLOCK_ONLY", "PLENMOOR_FAULT_FSYNC"})
-            qunsetenv(name);
-    }
-    Faults(const Faults&) = delete;
-    Faults& operator=(const Faults&) = delete;
+    Faults(const QByteArray& locks, bool flockOnly)
+        : mLocks("PLENMOOR_FAULT_LOCKS", locks),
+          mFlockOnly("PLENMOOR_FAULT_FLOCK_ONLY", flockOnly ? "1" : "") {}
+
+private:
+    Fault mLocks;
+    Fault mFlockOnly;
 };
 
 // A save that makes files without end must fail the test before it fills the disk: the program ends as
@@ -105,17 +112,23 @@ private slots:
     void savesWithoutLocks_data() {
         QTest::addColumn<QByteArray>("locks");
         QTest::addColumn<bool>("flockOnly");
-        QTest::newRow("no locks at all") << QByteArray("ENOLCK") << false;
-        QTest::newRow("no locks at all, as not supported") << QByteArray("EOPNOTSUPP") << false;
-        QTest::newRow("no flock, SQLite's locks work") << QByteArray("EOPNOTSUPP") << true;
+        QTest::addColumn<QString>("name");
+        const QString plain = "Roster.qvdblite";
+        // What a web address gives a meaning to, in case the file is named to SQLite as one.
+        const QString marked = "Roster #2?a=1%20&b.qvdblite";
+        QTest::newRow("no locks at all") << QByteArray("ENOLCK") << false << plain;
+        QTest::newRow("no locks at all, as not supported") << QByteArray("EOPNOTSUPP") << false << plain;
+        QTest::newRow("no locks at all, # ? % & in the name") << QByteArray("ENOLCK") << false << marked;
+        QTest::newRow("no flock, SQLite's locks work") << QByteArray("EOPNOTSUPP") << true << plain;
     }
     void savesWithoutLocks() {
         QFETCH(QByteArray, locks);
         QFETCH(bool, flockOnly);
+        QFETCH(QString, name);
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
-        const QString path = dir.filePath("Roster.qvdblite");
-        const QString litter = ".Roster.qvdblite.plenmoor-save-killed";
+        const QString path = dir.filePath(name);
+        const QString litter = "." + name + ".plenmoor-save-killed";
         {
             QFile killed(dir.filePath(litter));
             QVERIFY(killed.open(QIODevice::WriteOnly));
@@ -131,14 +144,104 @@ private slots:
             Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('Second')");
             QVERIFY(Module_Database::ExportDatabase(path));
             QCOMPARE(dialogs->Texts(), QStringList());
-            QCOMPARE(Listing(dir), QStringList({litter, "Roster.qvdblite"}));
+            QCOMPARE(Listing(dir), QStringList({litter, name}));
         }
         Module_Database::ResetForTesting();
         QCOMPARE(RegistrarsInFile(path), QStringList({"First", "Second"}));
     }
 
-    // The temporary's sync is where a full disk or a lost server shows itself on some file systems.
-    void aFailedSyncLeavesTheOldFileUntouched() {
+    // Another program wrote the document where locks work, and was killed; now the file system gives
+    // none (a home moved to a share without its lock service). The journal is put into the file as SQLite
+    // does: a committed write-ahead log kept, a rollback journal's half-done write undone.
+    void aJournalLeftBesideWhereNoLocksAreGiven_data() {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("write-ahead log") << true << QStringList({"OLD", "THEIRS"});
+        QTest::newRow("hot rollback journal") << false << QStringList({"OLD"});
+    }
+    void aJournalLeftBesideWhereNoLocksAreGiven() {
+        QFETCH(bool, writeAhead);
+        QFETCH(QStringList, read);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster #1.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD')");
+        QVERIFY(Module_Database::ExportDatabase(path));
+        Module_Database::ResetForTesting();
+        {
+            OtherProgram other(path);
+            if (writeAhead)
+                QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Add("THEIRS"));
+            else
+                QVERIFY(other.WriteUnderWay("THEIRS"));
+            other.Killed();
+        }
+        QCOMPARE(JournalsBeside(path), QStringList(writeAhead ? "-wal" : "-journal"));
+        {
+            Faults faults("ENOLCK", false);
+            QVERIFY(Module_Database::OpenMainDatabase(path));
+            QCOMPARE(RegistrarsIn(Module_Database::DB()), read);
+            Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OURS')");
+            QVERIFY(Module_Database::ExportDatabase(path));
+            QCOMPARE(dialogs->Texts(), QStringList());
+        }
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), read << "OURS");
+        QCOMPARE(JournalsBeside(path), QStringList());
+        QCOMPARE(Listing(dir), QStringList{"Roster #1.qvdblite"});
+    }
+
+    // flock interrupted by a signal is asked again; one that fails takes the temporary with it.
+    void aFlockThatFailsOnce_data() {
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("shown"); // %1: the folder
+        QTest::newRow("interrupted") << QByteArray("EINTR") << QString();
+        QTest::newRow("input/output error")
+            << QByteArray("EIO")
+            << "The disk that holds the folder \"%1\" reported an error, so \"Roster.qvdblite\" was not "
+               "saved. Save again, or choose another folder with File > Save As... to save a copy of the "
+               "document.";
+    }
+    void aFlockThatFailsOnce() {
+        QFETCH(QByteArray, error);
+        QFETCH(QString, shown);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('First')");
+        QVERIFY(Module_Database::ExportDatabase(path));
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('Second')");
+        {
+            Fault once("PLENMOOR_FAULT_FLOCK_ONCE", error);
+            QCOMPARE(Module_Database::ExportDatabase(path), shown.isEmpty());
+            QVERIFY(qEnvironmentVariableIsEmpty("PLENMOOR_FAULT_FLOCK_ONCE"));
+        }
+        QCOMPARE(dialogs->Texts(), shown.isEmpty() ? QStringList() : QStringList{shown.arg(dir.path())});
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path),
+                 shown.isEmpty() ? QStringList({"First", "Second"}) : QStringList({"First"}));
+        QCOMPARE(Listing(dir), QStringList{"Roster.qvdblite"});
+    }
+
+    // A full disk shows itself at the write, a lost device or server at the sync: the message says so and
+    // names the folder, and the old file stays as it was.
+    void aDiskFaultLeavesTheOldFileUntouched_data() {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("shown"); // %1: the folder
+        QTest::newRow("disk full")
+            << QByteArray("PLENMOOR_FAULT_WRITE")
+            << "There is not enough space on the disk to save \"Roster.qvdblite\" in the folder \"%1\". Make "
+               "room on the disk and save again, or choose another folder with File > Save As... to save a "
+               "copy of the document.";
+        QTest::newRow("sync fails")
+            << QByteArray("PLENMOOR_FAULT_FSYNC")
+            << "The disk that holds the folder \"%1\" reported an error, so \"Roster.qvdblite\" was not "
+               "saved. Save again, or choose another folder with File > Save As... to save a copy of the "
+               "document.";
+    }
+    void aDiskFaultLeavesTheOldFileUntouched() {
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, shown);
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
@@ -147,10 +250,10 @@ private slots:
         const QByteArray before = Fixtures::FileHash(path);
         Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
         {
-            Faults faults({}, false, ".plenmoor-save-");
+            Fault faults(fault.constData(), ".plenmoor-save-");
             QVERIFY(!Module_Database::ExportDatabase(path));
         }
-        QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: " + QString(std::strerror(EIO))});
+        QCOMPARE(dialogs->Texts(), QStringList{shown.arg(dir.path())});
         QCOMPARE(Fixtures::FileHash(path), before);
         QCOMPARE(Listing(dir), QStringList{"Roster.qvdblite"});
     }

@@ -17,6 +17,15 @@ void AddRegistrar(const QString& shortName) {
     Module_Database::SetChanged(true);
 }
 
+// What a save into a folder that went (a USB stick pulled out, a share unmounted) says.
+QString FolderGoneText(const QString& folder) {
+    return QStringLiteral("The folder \"") + folder +
+           QStringLiteral(
+               "\" is not there any more, so \"Roster.qvdblite\" cannot be saved in it. If it is on "
+               "a disk or a network share that was removed, connect it again and save again, or "
+               "choose another folder with File > Save As... to save a copy of the document.");
+}
+
 const QString kNotSaved = QStringLiteral("This document has not been saved. Save before closing?");
 
 QString SaveChangesText(const QString& name) {
@@ -263,7 +272,7 @@ private slots:
         f.app->Quit();
 
         QCOMPARE(f.dialogs->Texts().size(), 2);
-        QVERIFY(f.dialogs->Texts().at(1).startsWith(QStringLiteral("An error occurred. Error: ")));
+        QCOMPARE(f.dialogs->Texts().at(1), FolderGoneText(gone.path()));
         QVERIFY(!f.app->HasEnded());
         QVERIFY(f.window());
         QVERIFY(Module_Database::Changed());
@@ -279,7 +288,7 @@ private slots:
         AddRegistrar(QStringLiteral("NEW"));
         QVERIFY(gone.remove());
         QVERIFY(!f.window()->DoSave());
-        QVERIFY(f.dialogs->Texts().value(0).startsWith(QStringLiteral("An error occurred. Error: ")));
+        QCOMPARE(f.dialogs->Texts(), QStringList{FolderGoneText(gone.path())});
         QVERIFY(Module_Database::Changed());
         QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Roster"));
     }

@@ -256,6 +256,39 @@ private slots:
         QCOMPARE(RegistrarsInFile(file), opened + QStringList{QStringLiteral("MINE")});
     }
 
+    // A file that starts as SQLite's do but cannot be read: the document's own, damaged outside this
+    // window, or another one chosen in Save As. Once the user says to replace it, it is replaced.
+    void aDamagedFileIsReplacedOnceTheUserSaysSo_data() {
+        QTest::addColumn<bool>("ownFile");
+        QTest::newRow("own file, Save Over It") << true;
+        QTest::newRow("another file, Save As and Replace") << false;
+    }
+    void aDamagedFileIsReplacedOnceTheUserSaysSo() {
+        QFETCH(bool, ownFile);
+        OpenedDocument d;
+        const QString damaged = ownFile ? d.file : d.f.path(QStringLiteral("Damaged.qvdblite"));
+        {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x'));
+        }
+        QString asked;
+        if (ownFile) {
+            d.f.dialogs->NextAlert(Dialogs::Alternate); // "Save Over It"
+            asked = d.question();
+            QVERIFY(d.f.window()->DoSave());
+        } else {
+            d.f.dialogs->NextFile(damaged);
+            d.f.dialogs->NextAlert(Dialogs::Action); // "Replace"
+            asked = QStringLiteral("\"Damaged.qvdblite\" already exists. Do you want to replace it?");
+            QVERIFY(d.f.window()->DoSaveAs(false));
+        }
+
+        QCOMPARE(d.f.dialogs->Texts(), QStringList{asked});
+        QCOMPARE(RegistrarsInFile(damaged), QStringList({QStringLiteral("OLD"), QStringLiteral("MINE")}));
+        QCOMPARE(JournalsBeside(damaged), QStringList());
+    }
+
     void quitPromptAsksTooAndCancelKeepsTheWindowOpen() {
         OpenedDocument d;
         d.SavedElsewhere();
