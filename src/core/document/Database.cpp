@@ -155,9 +155,11 @@ FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
         const bool journal = HasJournal(WriteTarget(file));
         auto source = ConnectTo(file, locks);
         source->BackupTo(memory);
-        if (source->HasMoved() && attempt < kRereads)
-            continue;
-        return journal ? StampOf(file) : before;
+        const bool moved = source->HasMoved();
+        // The last connection to a write-ahead log puts it into the file as it closes.
+        source.reset();
+        if (!moved || attempt == kRereads)
+            return journal ? StampOf(file) : before;
     }
 }
 

@@ -32,7 +32,11 @@ bool FaultsPreloaded() {
 // Sets one answer for the lifetime of the guard.
 class Fault {
 public:
-    Fault(const char* name, const QByteArray& value) : mName(name) { qputenv(name, value); }
+    // An empty value is no fault: the variable is not set at all.
+    Fault(const char* name, const QByteArray& value) : mName(name) {
+        if (!value.isEmpty())
+            qputenv(name, value);
+    }
     ~Fault() { qunsetenv(mName); }
     Fault(const Fault&) = delete;
     Fault& operator=(const Fault&) = delete;
