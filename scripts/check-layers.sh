@@ -26,6 +26,8 @@ BEGIN {
     allowed["ui/pages"] = "core/* ui/controls ui/datepicker ui/grid"
     allowed["ui/update"] = "core/* ui/controls"
     allowed["ui/report"] = "core/* ui/controls"
+    # Only ui/app reaches into a page folder: no other row names one or ends in "ui/*", and a page
+    # folder (which follows the ui/pages row) reaches only its own folder and ui/pages itself.
     allowed["ui/app"] = "core/* ui/*"
     failures = 0
 }
@@ -59,8 +61,7 @@ function may_include(from, to,    row, patterns, n, i, p) {
     for (i = 1; i <= n; i++) {
         p = patterns[i]
         if (p ~ /\/\*$/ ? starts(to, substr(p, 1, length(p) - 1)) : to == p)
-            if (!starts(to, "ui/pages/") || row == "ui/app")
-                return 1
+            return 1
     }
     return 0
 }

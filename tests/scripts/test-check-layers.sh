@@ -10,6 +10,7 @@ cp -r "$repo/src" "$work/src"
 
 plant() {
     local file="$1" include="$2"
+    cp "$work/src/$file" "$work/before"
     printf '#include "%s"\n' "$include" >>"$work/src/$file"
     local out
     if out="$("$repo/scripts/check-layers.sh" "$work")"; then
@@ -19,7 +20,7 @@ plant() {
     local line
     line="$(wc -l <"$work/src/$file")"
     grep -q "src/$file:$line:" <<<"$out" || { echo "FAIL: no file and line in: $out"; exit 1; }
-    cp "$repo/src/$file" "$work/src/$file"
+    mv "$work/before" "$work/src/$file"
 }
 
 plant core/model/Term.h ui/app/App.h
@@ -32,15 +33,29 @@ plant ui/grid/CellMarker.h ui/pages/PageRegistry.h
 # Includes the table allows, including the exceptions for ui/pages, pass.
 allow() {
     local file="$1" include="$2"
+    cp "$work/src/$file" "$work/before"
     printf '#include "%s"\n' "$include" >>"$work/src/$file"
     "$repo/scripts/check-layers.sh" "$work" >/dev/null || { echo "FAIL: $file including $include failed"; exit 1; }
-    cp "$repo/src/$file" "$work/src/$file"
+    mv "$work/before" "$work/src/$file"
 }
 allow ui/pages/registrars/RegisterRegistrarsPages.cpp ui/pages/PageRegistry.h
 allow ui/app/App.h ui/pages/rosters/cc_Rosters.h
 allow core/report/BugReport.h core/platform/MailHandOff.h
 allow ui/grid/CellMarker.h core/rules/BlockPattern.h
 allow core/model/Term.h Term.h
+
+# Page folders are reached from ui/app only, a page folder added without a row of its own included:
+# pages never include each other, and no other folder (ui/pages itself neither) includes a page.
+mkdir "$work/src/ui/pages/a" "$work/src/ui/pages/b"
+touch "$work/src/ui/pages/a/A.h" "$work/src/ui/pages/b/B.h"
+allow ui/pages/a/A.h ui/pages/PageRegistry.h
+allow ui/app/App.h ui/pages/a/A.h
+plant ui/pages/a/A.h ui/pages/b/B.h
+plant ui/pages/b/B.h ui/pages/a/A.h
+plant ui/pages/PageRegistry.h ui/pages/a/A.h
+plant ui/update/VeskUpdateWindow.h ui/pages/a/A.h
+plant ui/grid/CellMarker.h ui/pages/b/B.h
+rm -r "$work/src/ui/pages/a" "$work/src/ui/pages/b"
 
 # A folder missing from the table fails even when its files include nothing.
 mkdir "$work/src/core/unlisted"

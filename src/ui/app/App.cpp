@@ -180,7 +180,7 @@ bool App::Event_OpenDocument(const QString& document) {
     const QString file = QDir::toNativeSeparators(QFileInfo(document).absoluteFilePath());
     if (Module_Database::HasDocument()) {
         MainWindow* window = MainWindow::Existing();
-        if (window && window->Event_CancelClose(false))
+        if (window && window->CancelOpen(file))
             return false;
     }
     if (!Module_Database::OpenMainDatabase(file)) {

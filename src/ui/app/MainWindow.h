@@ -42,9 +42,10 @@ public:
     void UpdateWindowTitle();
     // The document's title, "New Roster" or the file's name without the document extension.
     QString DocumentTitle() const { return mDocumentTitle; }
-    // Asks about unsaved changes before the document goes; true stops the close (or the opening of
-    // another document).
+    // Asks about unsaved changes before the window closes; true stops the close.
     bool Event_CancelClose(bool appQuitting);
+    // Asks about unsaved changes before the file's document replaces this one; true keeps this one.
+    bool CancelOpen(const QString& otherFile);
 
     QAction* MenuItem(const QString& name) const override;
     void AttachMenuHandler(const QString& itemName, QObject* owner, std::function<bool()> handler) override;
@@ -72,6 +73,8 @@ private:
     void PlacePage();
     // Writes the document into its own file, asking first when someone else changed that file.
     bool SaveIntoOwnFile(const QString& file);
+    // The question before the document goes, ended by what comes next; true keeps the document.
+    bool KeepDocument(const QString& notSavedQuestion, const QString& changesEnding);
 
     class Content;
     Content* mContent = nullptr;

@@ -139,13 +139,27 @@ void MainWindow::UpdateWindowTitle() {
 }
 
 bool MainWindow::Event_CancelClose(bool) {
+    return KeepDocument(QStringLiteral("Save before closing?"), QStringLiteral("before quitting?"));
+}
+
+bool MainWindow::CancelOpen(const QString& otherFile) {
+    const QString own = Module_Database::MainDatabaseFile();
+    const QString before =
+        QStringLiteral("before opening ") + QFileInfo(otherFile).fileName() + QLatin1Char('?');
+    // Naming the own file twice would read as if two documents were involved.
+    const bool again = !own.isEmpty() && QFileInfo(own) == QFileInfo(otherFile);
+    return KeepDocument(QStringLiteral("Save ") + before,
+                        again ? QStringLiteral("before opening it again?") : before);
+}
+
+bool MainWindow::KeepDocument(const QString& notSavedQuestion, const QString& changesEnding) {
     // Nothing was ever completely created or opened: there is nothing to save.
     if (!Module_Database::HasDocument())
         return false;
 
     const QString file = Module_Database::MainDatabaseFile();
     if (file.isEmpty()) {
-        switch (AskToSave(QStringLiteral("This document has not been saved. Save before closing?"), this)) {
+        switch (AskToSave(QStringLiteral("This document has not been saved. ") + notSavedQuestion, this)) {
         case Dialogs::Alternate:
             return false;
         case Dialogs::Action:
@@ -158,9 +172,8 @@ bool MainWindow::Event_CancelClose(bool) {
         return false;
 
     const QString name = QFileInfo(file).fileName();
-    switch (AskToSave(QStringLiteral("Do you want to save changes to ") + name +
-                          QStringLiteral(" before quitting?"),
-                      this)) {
+    switch (AskToSave(
+        QStringLiteral("Do you want to save changes to ") + name + QLatin1Char(' ') + changesEnding, this)) {
     case Dialogs::Alternate:
         return false;
     case Dialogs::Action:

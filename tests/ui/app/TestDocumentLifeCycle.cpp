@@ -2,6 +2,7 @@
 // document goes, and opening over unsaved changes.
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
+#include "ui/app/OpenRecentMenuItem.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -318,10 +319,92 @@ private slots:
 
         QCOMPARE(f.dialogs->shown().front().kind, QStringLiteral("open"));
         QCOMPARE(f.dialogs->shown().front().message, QStringLiteral("Select a Plenmoor file"));
-        QCOMPARE(f.dialogs->Texts(), QStringList{SaveChangesText(QStringLiteral("A.qvdblite"))});
+        QCOMPARE(f.dialogs->Texts(),
+                 QStringList{
+                     QStringLiteral("Do you want to save changes to A.qvdblite before opening B.qvdblite?")});
         QCOMPARE(f.window()->DocumentTitle(), openAfter);
         QCOMPARE(OpenRegistrars().value(0), openAfter);
         QCOMPARE(RegistrarsInFile(a).contains(QStringLiteral("EDIT")), button == Dialogs::Action);
+    }
+
+    // The question says what is about to happen; closing the window and quitting keep their wording.
+    void theQuestionNamesWhatComesNext_data() {
+        // "open" (File > Open), "recent" (Open Recent), "arguments" (the desktop hands the program A and
+        // then the next file), "close", "quit"
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("ownFile"); // the document has its file A, else it was never saved
+        QTest::addColumn<QString>("next"); // the file opened next
+        QTest::addColumn<QString>("question");
+        const QString changesToA = QStringLiteral("Do you want to save changes to A.qvdblite ");
+        const QString notSaved = QStringLiteral("This document has not been saved. ");
+        for (const QString& route : {QStringLiteral("open"), QStringLiteral("recent")}) {
+            QTest::addRow("%s: changed file", qPrintable(route))
+                << route << true << QStringLiteral("B.qvdblite")
+                << changesToA + QStringLiteral("before opening B.qvdblite?");
+            QTest::addRow("%s: never saved", qPrintable(route))
+                << route << false << QStringLiteral("B.qvdblite")
+                << notSaved + QStringLiteral("Save before opening B.qvdblite?");
+            QTest::addRow("%s: its own file again", qPrintable(route))
+                << route << true << QStringLiteral("A.qvdblite")
+                << changesToA + QStringLiteral("before opening it again?");
+            QTest::addRow("%s: another folder's file of the same name", qPrintable(route))
+                << route << true << QStringLiteral("other/A.qvdblite")
+                << changesToA + QStringLiteral("before opening A.qvdblite?");
+        }
+        // An opened document counts as changed until it is saved.
+        QTest::newRow("arguments: opened file")
+            << QStringLiteral("arguments") << true << QStringLiteral("B.qvdblite")
+            << changesToA + QStringLiteral("before opening B.qvdblite?");
+        for (const QString& route : {QStringLiteral("close"), QStringLiteral("quit")}) {
+            QTest::addRow("%s: changed file", qPrintable(route))
+                << route << true << QString() << SaveChangesText(QStringLiteral("A.qvdblite"));
+            QTest::addRow("%s: never saved", qPrintable(route)) << route << false << QString() << kNotSaved;
+        }
+    }
+
+    void theQuestionNamesWhatComesNext() {
+        QFETCH(QString, route);
+        QFETCH(bool, ownFile);
+        QFETCH(QString, next);
+        QFETCH(QString, question);
+        Fixture f;
+        const QString a = f.path(QStringLiteral("A.qvdblite"));
+        MakeDocumentFile(a, QStringLiteral("A"));
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("other"))));
+        const QString nextFile = next.isEmpty() ? QString() : f.path(next);
+        if (!nextFile.isEmpty() && nextFile != a)
+            MakeDocumentFile(nextFile, QStringLiteral("NEXT"));
+        f.dialogs->NextAlert(Dialogs::Cancel);
+        if (route == "arguments") {
+            f.Start({a, nextFile});
+        } else {
+            f.Start(ownFile ? QStringList{a} : QStringList());
+            AddRegistrar(QStringLiteral("EDIT"));
+        }
+
+        if (route == "open") {
+            f.dialogs->NextFile(nextFile);
+            QVERIFY(f.app->FileOpen_Action());
+        } else if (route == "recent") {
+            f.app->AddToRecentFiles(nextFile, true);
+            auto* item = qobject_cast<OpenRecentMenuItem*>(MenuItems::FileOpenRecent()->actions().value(0));
+            QVERIFY(item);
+            QCOMPARE(item->Path(), nextFile);
+            item->trigger();
+        } else if (route == "close") {
+            QVERIFY(!f.window()->close());
+        } else if (route == "quit") {
+            f.app->Quit();
+        }
+
+        QCOMPARE(f.dialogs->Texts(), QStringList{question});
+        QCOMPARE(
+            f.dialogs->shown().back().buttons,
+            QStringList({QStringLiteral("&Save"), QStringLiteral("Cancel"), QStringLiteral("&Don't Save")}));
+        // Cancelled: the document stays as it was.
+        QVERIFY(!f.app->HasEnded());
+        QCOMPARE(f.window()->DocumentTitle(), ownFile ? QStringLiteral("A") : QStringLiteral("New Roster"));
+        QCOMPARE(OpenRegistrars().value(0), ownFile ? QStringLiteral("A") : QStringLiteral("EDIT"));
     }
 
     void failedOpenKeepsTheDocument() {
@@ -342,7 +425,9 @@ private slots:
         QVERIFY(!f.app->Event_OpenDocument(junk));
 
         QCOMPARE(f.dialogs->Texts(),
-                 QStringList({kNotSaved, QStringLiteral("Could not connect to MainDatabase")}));
+                 QStringList({QStringLiteral("This document has not been saved. Save before opening "
+                                             "junk.qvdblite?"),
+                              QStringLiteral("Could not connect to MainDatabase")}));
         QCOMPARE(OpenRegistrars(), QStringList{QStringLiteral("KEEP")});
         QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("New Roster"));
         QCOMPARE(Module_Database::MainDatabaseFile(), QString());

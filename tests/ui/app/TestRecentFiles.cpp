@@ -236,6 +236,10 @@ private slots:
         } else {
             QVERIFY(menu->fontMetrics().horizontalAdvance(name) > bound / 2);
             QVERIFY2(shown.endsWith(shownName) && shown.contains(QChar(0x2026)), qPrintable(shown));
+            // Only the middle goes: the text still starts as the path does, with its first folder's name
+            // ("/tmp" of "/tmp/…"), however little room the name leaves.
+            const QString start = shown.left(shown.indexOf(QChar(0x2026)));
+            QVERIFY2(file.startsWith(start) && start.startsWith(file.section('/', 0, 1)), qPrintable(shown));
         }
         QCOMPARE(item->toolTip(), file);
         QVERIFY(menu->toolTipsVisible());
