@@ -311,18 +311,25 @@ QString ShortFormatWithAbbreviatedMonth(const QLocale& locale) {
     return format;
 }
 
+// Where the day of a date with a spelt month takes its digits from.
+enum class DayDigits {
+    AsLong,  // as the long format writes it: "5 Feb 2024" in Britain, whose short date is "05/02/2024"
+    AsShort, // two where the short format gives two: "05. Feb. 2024" beside "05.02.24"
+};
+
 // The long format without its weekday and with a four-digit year; a month it spells is abbreviated, and then
-// words between the fields are left out and the day takes two digits where the short format gives it two.
-// Languages that write the month as a number in a long date ("yyyy年M月d日") keep it so. Empty when the
-// result lacks one of day, month and year.
-QString LongFormatWithoutWeekday(const QLocale& locale) {
+// words between the fields are left out and the day takes its digits as `digits` says. Languages that write
+// the month as a number in a long date ("yyyy年M月d日") keep it so. Empty when the result lacks one of day,
+// month and year.
+QString LongFormatWithoutWeekday(const QLocale& locale, DayDigits digits) {
     std::vector<FormatPiece> pieces = SplitFormat(locale.dateFormat(QLocale::LongFormat));
     DropWeekday(pieces);
     const bool spelt = std::any_of(pieces.begin(), pieces.end(),
                                    [](const FormatPiece& p) { return p.field == u'M' && p.count >= 3; });
     if (spelt)
         DropWordsBetweenFields(pieces);
-    const bool twoDigitDay = spelt && HasTwoDigitDay(locale.dateFormat(QLocale::ShortFormat));
+    const bool twoDigitDay =
+        spelt && digits == DayDigits::AsShort && HasTwoDigitDay(locale.dateFormat(QLocale::ShortFormat));
     QString format;
     int days = 0;
     int months = 0;
@@ -344,13 +351,14 @@ QString LongFormatWithoutWeekday(const QLocale& locale) {
     return days == 1 && months == 1 && years == 1 ? format : QString();
 }
 
-// English keeps the short format with the month abbreviated ("5/Feb/2024"), as it always has. Elsewhere
-// that form doubles the dot of abbreviations such as "Feb." or "févr." ("05.Feb..2024"), so the date is
-// written as the language writes a long date, abbreviated: "05. Feb. 2024", "05 févr. 2024".
+// A date is written as its language writes a long date, abbreviated: "5 Feb 2024" (Australia, Britain),
+// "Feb 5, 2024" (America), "05. Feb. 2024", "05 févr. 2024". English (and the C locale, whose long date is
+// English) writes the day of a spelt month without the leading zero of its short date; other languages give
+// it two digits where their short date does. The short format with the month put in ("5/Feb/2024") is left
+// for a long format that lacks a field.
 QString MediumFormatOf(const QLocale& locale) {
-    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
-        return ShortFormatWithAbbreviatedMonth(locale);
-    const QString format = LongFormatWithoutWeekday(locale);
+    const bool english = locale.language() == QLocale::English || locale.language() == QLocale::C;
+    const QString format = LongFormatWithoutWeekday(locale, english ? DayDigits::AsLong : DayDigits::AsShort);
     return format.isEmpty() ? ShortFormatWithAbbreviatedMonth(locale) : format;
 }
 

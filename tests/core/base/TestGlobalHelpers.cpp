@@ -126,13 +126,18 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("en_AU") << "en_AU" << QDate(2024, 2, 5) << "5/Feb/2024";
-        QTest::newRow("en_AU June") << "en_AU" << QDate(2024, 6, 1) << "1/June/2024";
-        QTest::newRow("en_AU September") << "en_AU" << QDate(2024, 9, 30) << "30/Sept/2024";
-        QTest::newRow("en_GB") << "en_GB" << QDate(2024, 2, 5) << "05/Feb/2024";
-        QTest::newRow("en_GB September") << "en_GB" << QDate(2024, 9, 3) << "03/Sept/2024";
-        QTest::newRow("en_US") << "en_US" << QDate(2024, 2, 5) << "Feb/5/2024";
-        QTest::newRow("en_US December") << "en_US" << QDate(2024, 12, 25) << "Dec/25/2024";
+        QTest::newRow("en_AU") << "en_AU" << QDate(2024, 2, 5) << "5 Feb 2024";
+        QTest::newRow("en_AU June") << "en_AU" << QDate(2024, 6, 1) << "1 June 2024";
+        QTest::newRow("en_AU September") << "en_AU" << QDate(2024, 9, 30) << "30 Sept 2024";
+        QTest::newRow("en_GB, no leading zero beside dd/MM/yyyy")
+            << "en_GB" << QDate(2024, 2, 5) << "5 Feb 2024";
+        QTest::newRow("en_GB September") << "en_GB" << QDate(2024, 9, 3) << "3 Sept 2024";
+        QTest::newRow("en_IE") << "en_IE" << QDate(2024, 2, 5) << "5 Feb 2024";
+        QTest::newRow("en_ZA, two digits as its long date has them")
+            << "en_ZA" << QDate(2024, 2, 5) << "05 Feb 2024";
+        QTest::newRow("en_US") << "en_US" << QDate(2024, 2, 5) << "Feb 5, 2024";
+        QTest::newRow("en_US December") << "en_US" << QDate(2024, 12, 25) << "Dec 25, 2024";
+        QTest::newRow("en_CA") << "en_CA" << QDate(2024, 9, 5) << "Sept 5, 2024";
         QTest::newRow("C") << "C" << QDate(2024, 2, 5) << "5 Feb 2024";
         QTest::newRow("de_DE") << "de_DE" << QDate(2024, 2, 5) << "05. Feb. 2024";
         QTest::newRow("de_DE March, not abbreviated") << "de_DE" << QDate(2024, 3, 5) << "05. März 2024";
@@ -169,8 +174,9 @@ private slots:
     // of punctuation meet (as "05.Feb..2024" or "2024-feb.-05" would).
     void mediumDatesReadBack_data() {
         QTest::addColumn<QString>("locale");
-        for (const char* name : {"en_AU", "en_GB", "en_US", "C", "de_DE", "de_AT", "de_CH", "fr_FR", "fr_CH",
-                                 "nl_NL", "es_ES", "pt_BR", "sv_SE", "da_DK", "hu_HU", "ru_RU", "ja_JP"})
+        for (const char* name : {"en_AU", "en_GB", "en_US", "en_CA", "en_IE", "en_IN", "en_NZ", "en_ZA",
+                                 "C",     "de_DE", "de_AT", "de_CH", "fr_FR", "fr_CH", "nl_NL", "es_ES",
+                                 "pt_BR", "sv_SE", "da_DK", "hu_HU", "ru_RU", "ja_JP"})
             QTest::newRow(name) << name;
     }
     void mediumDatesReadBack() {

@@ -121,10 +121,10 @@ private slots:
 
         const QString text = Tool("pdftotext", {"-enc", "UTF-8", path, "-"}).out;
         QVERIFY(text.contains("2024 Term 1"));
-        QVERIFY(text.contains("Printed on 12/Dec/2026"));
+        QVERIFY(text.contains("Printed on 12 Dec 2026"));
         QVERIFY(text.contains("Brown"));
         QVERIFY(!text.contains("*"));
-        QVERIFY(text.contains("17/Feb/2024"));
+        QVERIFY(text.contains("17 Feb 2024"));
 
         // The title is centred; the stamp is centred below the bottom margin; the rows are 12 high.
         const QList<QRectF> title = WordBoxes(path, "Term");

@@ -111,13 +111,13 @@ private slots:
         QTest::newRow("registrar rows bold on pale green")
             << 0 << "Surname" << true << QColor(0xDD, 0xF3, 0xDF);
         QTest::newRow("registrar row labelled with a holiday")
-            << 0 << "12/Feb/2024" << true << QColor(0xDD, 0xF3, 0xDF);
+            << 0 << "12 Feb 2024" << true << QColor(0xDD, 0xF3, 0xDF);
         QTest::newRow("statistics rows light grey") << 1 << "Day Ward" << false << QColor(0xED, 0xED, 0xED);
-        QTest::newRow("weekday") << 2 << "13/Feb/2024" << false << QColor();
-        QTest::newRow("Saturday") << 2 << "10/Feb/2024" << false << QColor(0xFF, 0xD8, 0xB1);
-        QTest::newRow("Sunday") << 2 << "11/Feb/2024" << false << QColor(0xFF, 0xD8, 0xB1);
-        QTest::newRow("holiday on a Monday") << 2 << "12/Feb/2024" << false << QColor(0xFF, 0xE1, 0x19);
-        QTest::newRow("holiday beats the weekend") << 2 << "17/Feb/2024" << false << QColor(0xFF, 0xE1, 0x19);
+        QTest::newRow("weekday") << 2 << "13 Feb 2024" << false << QColor();
+        QTest::newRow("Saturday") << 2 << "10 Feb 2024" << false << QColor(0xFF, 0xD8, 0xB1);
+        QTest::newRow("Sunday") << 2 << "11 Feb 2024" << false << QColor(0xFF, 0xD8, 0xB1);
+        QTest::newRow("holiday on a Monday") << 2 << "12 Feb 2024" << false << QColor(0xFF, 0xE1, 0x19);
+        QTest::newRow("holiday beats the weekend") << 2 << "17 Feb 2024" << false << QColor(0xFF, 0xE1, 0x19);
         QTest::newRow("empty label") << 2 << "" << false << QColor();
         QTest::newRow("label that is no date") << 2 << "Feb the 10th" << false << QColor();
     }
@@ -369,7 +369,7 @@ private slots:
         g.SetFontSize(8);
         g.SetBold(false);
         g.SetItalic(false);
-        const double width = g.TextWidth("Printed on 12/Dec/2026");
+        const double width = g.TextWidth("Printed on 12 Dec 2026");
         const double baseline = 200 - 40 + g.TextHeight() + 5;
         painter.end();
         const QRect ink = DarkArea(image);
