@@ -4,6 +4,7 @@
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
 #include "core/base/SafeWrite.h"
+#include "core/base/WaitCursor.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -353,6 +354,7 @@ bool OpenMainDatabaseInMemory(const QString& file) {
             SetChanged(true);
             return true;
         }
+        const WaitCursor wait;
         stamp = ReadFileInto(file, *memory);
         // A file that is not a database only shows itself on the first read.
         memory->SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -735,6 +737,8 @@ bool ExportDatabase(const QString& file) {
     if (file.isEmpty())
         return false;
     try {
+        // Gone before a message is shown.
+        const WaitCursor wait;
         WriteDocumentToFile(file);
     } catch (const SaveRefusedException& e) {
         MsgBox(e.Message());

@@ -8,8 +8,10 @@
 #include "core/base/Exceptions.h"
 #include "core/document/Database.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,6 +175,27 @@ private slots:
         QCOMPARE(Module_Database::MainDatabaseFile(), good);
         QVERIFY(!Module_Database::Changed());
         QCOMPARE(Scalar("SELECT count(*) FROM Registrars"), 1);
+    }
+
+    // A save may wait for another program's lock: the window shows it waits, and no longer once a
+    // message says why the save failed.
+    void theSaveShowsTheWaitCursorUntilItEnds() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveFirstDocument(path));
+        const QCursor* during = nullptr;
+        Module_Database::SetWriteFaultForTesting([&] {
+            during = QGuiApplication::overrideCursor();
+            QVERIFY(during && during->shape() == Qt::WaitCursor);
+            throw IOException("Disk full");
+        });
+
+        QVERIFY(!Module_Database::ExportDatabase(path));
+
+        QVERIFY(during);
+        QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: Disk full"});
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void failedWriteLeavesTheOldFileUntouched() {
