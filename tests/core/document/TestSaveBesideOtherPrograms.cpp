@@ -210,6 +210,43 @@ private slots:
         QCOMPARE(RegistrarsInFile(path), kMine);
     }
 
+    // While the save waits for another program's lock, a file is put in the name's place (as another
+    // copy's save does) and a third program opens it. The save locks the file that bears the name when
+    // it writes, not the one it waited on, so the third program cannot write beside the saved file.
+    void aFileReplacedWhileTheSaveWaitsIsTheOneLocked() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        const QString replacement = dir.filePath("Replacement.qvdblite");
+        QVERIFY(QFile::copy(path, replacement));
+        OtherProgram holder(path);
+        QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        std::unique_ptr<OtherProgram> third;
+        std::thread replace([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            QFile::rename(replacement, path);
+            third = std::make_unique<OtherProgram>(path);
+            third->Run("SELECT count(*) FROM Registrars");
+            holder.Run("ROLLBACK");
+        });
+        bool wroteDuring = false;
+        Module_Database::SetWriteFaultForTesting([&] { wroteDuring = third->WriteUnderWay("THEIRS"); });
+
+        const bool saved = Module_Database::ExportDatabase(path);
+        replace.join();
+
+        QVERIFY(saved);
+        QVERIFY(!wroteDuring);
+        third->Killed();
+        third.reset();
+        holder.Close();
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
+        QCOMPARE(JournalsBeside(path), QStringList());
+    }
+
     // The lock a save takes stays with the file it replaced: the file in its place is free for any
     // program, after one save and after the next.
     void theSavedFileIsFreeForOthers() {
