@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -223,9 +224,11 @@ private slots:
         OtherProgram holder(path);
         QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
         std::unique_ptr<OtherProgram> third;
+        bool replaced = false;
         std::thread replace([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            QFile::rename(replacement, path);
+            // QFile::rename leaves an existing file alone.
+            replaced = std::rename(QFile::encodeName(replacement), QFile::encodeName(path)) == 0;
             third = std::make_unique<OtherProgram>(path);
             third->Run("SELECT count(*) FROM Registrars");
             holder.Run("ROLLBACK");
@@ -236,6 +239,7 @@ private slots:
         const bool saved = Module_Database::ExportDatabase(path);
         replace.join();
 
+        QVERIFY(replaced);
         QVERIFY(saved);
         QVERIFY(!wroteDuring);
         third->Killed();
