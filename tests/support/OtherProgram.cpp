@@ -50,6 +50,14 @@ void OtherProgram::Killed() {
     }
 }
 
+bool KilledWhileWriting(const QString& path, bool writeAhead, const char* shortName) {
+    OtherProgram other(path);
+    const bool wrote = writeAhead ? other.Run("PRAGMA journal_mode = WAL") && other.Add(shortName)
+                                  : other.WriteUnderWay(shortName);
+    other.Killed();
+    return wrote;
+}
+
 QByteArray JournalVersions(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);

@@ -33,6 +33,10 @@ private:
     sqlite3* mDb = nullptr;
 };
 
+// Another program writes a registrar with the short name and is killed: a committed write-ahead log, or the
+// rollback journal of a write half done, is left beside the file. False when it could not write.
+bool KilledWhileWriting(const QString& path, bool writeAhead, const char* shortName);
+
 // The write and read versions in a database file's header: 1 for a rollback journal, 2 for write-ahead
 // logging.
 QByteArray JournalVersions(const QString& path);

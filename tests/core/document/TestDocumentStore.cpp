@@ -24,6 +24,13 @@
 
 namespace {
 
+qint64 RegistrarCountInFile(const QString& path) {
+    return SQLiteDatabase::OpenFile(path, false)
+        ->SelectSQL("SELECT count(*) FROM Registrars")
+        .rows[0][0]
+        .IntegerValue();
+}
+
 qint64 Scalar(const QString& sql) {
     return Module_Database::DB().SelectSQL(sql).rows.at(0).at(0).IntegerValue();
 }
@@ -394,11 +401,7 @@ private slots:
                                    "now. Close it in the other program and save again, or choose File > Save "
                                    "As... to save a copy of the document under another name."}
                      : QStringList());
-        QCOMPARE(SQLiteDatabase::OpenFile(path, false)
-                     ->SelectSQL("SELECT count(*) FROM Registrars")
-                     .rows[0][0]
-                     .IntegerValue(),
-                 2);
+        QCOMPARE(RegistrarCountInFile(path), 2);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
     }
 
@@ -438,11 +441,7 @@ private slots:
         QVERIFY(!taken.isEmpty());
         QCOMPARE(dialogs->Texts(), QStringList());
         QCOMPARE(Scalar("SELECT count(*) FROM Registrars"), 2);
-        QCOMPARE(SQLiteDatabase::OpenFile(path, false)
-                     ->SelectSQL("SELECT count(*) FROM Registrars")
-                     .rows[0][0]
-                     .IntegerValue(),
-                 2);
+        QCOMPARE(RegistrarCountInFile(path), 2);
         QStringList expected{"Roster.qvdblite"};
         if (madeAgain) {
             expected.prepend(QFileInfo(taken).fileName());
@@ -566,11 +565,7 @@ private slots:
 
         QCOMPARE(dialogs->Texts(), QStringList());
         Module_Database::ResetForTesting();
-        QCOMPARE(SQLiteDatabase::OpenFile(path, false)
-                     ->SelectSQL("SELECT count(*) FROM Registrars")
-                     .rows[0][0]
-                     .IntegerValue(),
-                 2);
+        QCOMPARE(RegistrarCountInFile(path), 2);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
     }
 

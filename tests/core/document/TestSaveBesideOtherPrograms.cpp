@@ -64,14 +64,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveOldThenAddMine(path));
-        {
-            OtherProgram other(path);
-            if (writeAhead)
-                QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Add("THEIRS"));
-            else
-                QVERIFY(other.WriteUnderWay("THEIRS"));
-            other.Killed();
-        }
+        QVERIFY(KilledWhileWriting(path, writeAhead, "THEIRS"));
         QCOMPARE(JournalsBeside(path), QStringList(writeAhead ? "-wal" : "-journal"));
         if (gone == "moved") {
             QVERIFY(QFile::rename(path, dir.filePath("Elsewhere.qvdblite")));

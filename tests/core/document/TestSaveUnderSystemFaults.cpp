@@ -172,14 +172,7 @@ private slots:
         Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD')");
         QVERIFY(Module_Database::ExportDatabase(path));
         Module_Database::ResetForTesting();
-        {
-            OtherProgram other(path);
-            if (writeAhead)
-                QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Add("THEIRS"));
-            else
-                QVERIFY(other.WriteUnderWay("THEIRS"));
-            other.Killed();
-        }
+        QVERIFY(KilledWhileWriting(path, writeAhead, "THEIRS"));
         QCOMPARE(JournalsBeside(path), QStringList(writeAhead ? "-wal" : "-journal"));
         {
             Faults faults("ENOLCK", false);

@@ -233,14 +233,7 @@ private slots:
         Fixture f;
         const QString file = f.path(QStringLiteral("Roster.qvdblite"));
         MakeDocumentFile(file, QStringLiteral("OLD"));
-        {
-            OtherProgram other(file);
-            if (writeAhead)
-                QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Add("THEIRS"));
-            else
-                QVERIFY(other.WriteUnderWay("THEIRS"));
-            other.Killed();
-        }
+        QVERIFY(KilledWhileWriting(file, writeAhead, "THEIRS"));
         QCOMPARE(JournalsBeside(file), QStringList(writeAhead ? "-wal" : "-journal"));
         f.Start({file});
         QCOMPARE(OpenRegistrars(), opened);
