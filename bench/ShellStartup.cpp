@@ -1,6 +1,7 @@
 // Start-up of the application up to a usable main window, with a new document and with a large one, beside
 // a bare Qt main window shown the same way. "Usable" is the first page painted, its spell-checked notes area
-// included. Each round starts without a spelling dictionary, as a fresh process does.
+// included. Each round starts without a spelling dictionary and without the build of the round before, as a
+// fresh process does.
 #include "ScriptedDialogs.h"
 #include "TermFixtures.h"
 #include "core/document/Database.h"
@@ -14,8 +15,8 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -59,7 +60,12 @@ void StartupToUsableWindow(benchmark::State& state, const QStringList& arguments
         state.PauseTiming();
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThreadPool::globalInstance()->waitForDone();
+        // The dictionary that start-up asked for is built on a thread that outlives the window; left running,
+        // it would take the next round's time.
+        if (!SpellChecker::WaitForBuilds(std::chrono::seconds(10))) {
+            state.SkipWithError("the dictionary build did not end");
+            break;
+        }
         // Forgets the dictionary, so that the next round builds it again if start-up asks for it.
         SpellChecker::SetDictionaryFolder({});
         state.ResumeTiming();

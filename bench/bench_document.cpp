@@ -1,6 +1,8 @@
 // Opening and saving a document of about 5 MB through the backup copy, beside the plain write and sync of
-// as many bytes, which is as fast as any safe save can be on the same disk. Compare "Time" (wall) with the
-// plain write, and "CPU" with what the program itself spends.
+// as many bytes, which is as fast as any safe save can be on the same disk; and saving a document of
+// everyday size over its file and into a new one. Compare "Time" (wall) with the plain write, and "CPU"
+// with what the program itself spends; "faults" are the page faults of one save.
+#include "TermFixtures.h"
 #include "core/document/Database.h"
 #include "core/document/Sqlite.h"
 
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -30,14 +34,44 @@ void BuildLargeDocument() {
     transaction.Commit();
 }
 
-// The large document saved once into a folder of its own.
+// A roster document as a roster maker keeps it: 60 registrars with 200 leave rows, and one half-year term
+// with its daily roster; about 170 KB.
+void BuildSmallDocument() {
+    TermFixtures::BuildLargeTermDocument();
+}
+
+// The document built, then saved once into a folder of its own.
 struct SavedDocument {
     QTemporaryDir dir;
     QString path;
-    SavedDocument() : path(dir.filePath("Large.qvdblite")) {
-        BuildLargeDocument();
+    explicit SavedDocument(const std::function<void()>& build = BuildLargeDocument)
+        : path(dir.filePath("Document.qvdblite")) {
+        build();
         Module_Database::WriteDocumentToFile(path);
     }
+};
+
+// Page faults of the process, minor and major, since it started.
+long PageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Reports the page faults from the construction on, per round.
+class FaultCounter {
+public:
+    explicit FaultCounter(benchmark::State& state) : mState(state), mStart(PageFaults()) {}
+    ~FaultCounter() {
+        mState.counters["faults"] = benchmark::Counter(static_cast<double>(PageFaults() - mStart),
+                                                       benchmark::Counter::kAvgIterations);
+    }
+    FaultCounter(const FaultCounter&) = delete;
+    FaultCounter& operator=(const FaultCounter&) = delete;
+
+private:
+    benchmark::State& mState;
+    long mStart;
 };
 
 void BM_OpenAndSaveFiveMegabytes(benchmark::State& state) {
@@ -53,11 +87,43 @@ BENCHMARK(BM_OpenAndSaveFiveMegabytes)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFiveMegabytes(benchmark::State& state) {
     SavedDocument document;
-    for (auto _ : state)
-        Module_Database::WriteDocumentToFile(document.path);
+    {
+        const FaultCounter faults(state);
+        for (auto _ : state)
+            Module_Database::WriteDocumentToFile(document.path);
+    }
     state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
 }
 BENCHMARK(BM_SaveFiveMegabytes)->Unit(benchmark::kMillisecond);
+
+// Save over the document's own file, as File > Save does.
+void BM_SaveSmallDocument(benchmark::State& state) {
+    SavedDocument document(BuildSmallDocument);
+    {
+        const FaultCounter faults(state);
+        for (auto _ : state)
+            Module_Database::WriteDocumentToFile(document.path);
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
+}
+BENCHMARK(BM_SaveSmallDocument)->Unit(benchmark::kMillisecond);
+
+// The same save where no file is yet: nothing to lock, and no old file to let go. The difference from the
+// save over the file is what replacing a file costs.
+void BM_SaveSmallDocumentToNewFile(benchmark::State& state) {
+    SavedDocument document(BuildSmallDocument);
+    {
+        const FaultCounter faults(state);
+        for (auto _ : state) {
+            state.PauseTiming();
+            QFile::remove(document.path);
+            state.ResumeTiming();
+            Module_Database::WriteDocumentToFile(document.path);
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
+}
+BENCHMARK(BM_SaveSmallDocumentToNewFile)->Unit(benchmark::kMillisecond);
 
 // The floor: the document's bytes written into a new file with one write and one fsync.
 void BM_WriteAndSyncSameBytes(benchmark::State& state) {

@@ -84,9 +84,11 @@ Handoff& TheHandoff() {
 
 void ApplicationGone() {
     Handoff& handoff = TheHandoff();
-    std::unique_lock lock(handoff.mutex);
-    handoff.application = nullptr;
-    handoff.finished.wait_for(lock, kLongestBuildAtExit, [&handoff] { return handoff.running == 0; });
+    {
+        const std::lock_guard lock(handoff.mutex);
+        handoff.application = nullptr;
+    }
+    SpellChecker::WaitForBuilds(kLongestBuildAtExit);
 }
 
 // Counts a build in. Post routines run first in the application's destructor, so no build posts to it
@@ -256,6 +258,12 @@ void SpellChecker::TakeOver(int generation, const std::shared_ptr<Parts>& parts)
 
 SpellChecker::SharedState SpellChecker::SharedStatus() {
     return Shared().state;
+}
+
+bool SpellChecker::WaitForBuilds(std::chrono::milliseconds longest) {
+    Handoff& handoff = TheHandoff();
+    std::unique_lock lock(handoff.mutex);
+    return handoff.finished.wait_for(lock, longest, [&handoff] { return handoff.running == 0; });
 }
 
 void SpellChecker::SetBeforeBuildForTesting(std::function<void()> hook) {

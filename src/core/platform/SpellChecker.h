@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     // stuck build. Never called when neither dictionary is installed, nor once the context is gone.
     static void WhenShared(QObject* context, std::function<void(const std::shared_ptr<SpellChecker>&)> ready);
     static SharedState SharedStatus();
+    // Waits until no build runs, a dropped one included, but at most that long; false when one still does.
+    static bool WaitForBuilds(std::chrono::milliseconds longest);
     // Where the dictionaries are looked for; an empty folder puts back the system's. Drops the shared
     // checker, and the one being built.
     static void SetDictionaryFolder(const QString& folder);

@@ -129,6 +129,21 @@ private slots:
         QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::NotAsked);
     }
 
+    // A build dropped by a folder change still runs, and is waited for like any other, but only as long as
+    // asked.
+    void waitForBuildsEndsWithTheLastBuild() {
+        QVERIFY(SpellChecker::WaitForBuilds(std::chrono::seconds(10)));
+        SpellBuildHold hold;
+        {
+            DictionaryFolderGuard common;
+            QObject context;
+            SpellChecker::WhenShared(&context, [](const std::shared_ptr<SpellChecker>&) {});
+        }
+        QVERIFY(!SpellChecker::WaitForBuilds(std::chrono::milliseconds(50)));
+        hold.Release();
+        QVERIFY(SpellChecker::WaitForBuilds(std::chrono::seconds(10)));
+    }
+
     void wordsWorthChecking_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("words");
