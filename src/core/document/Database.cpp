@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -516,11 +517,19 @@ private:
 // of it) beside the document; they are removed before the next save of that document writes. A temporary
 // whose lock another save holds is still being written, and one that cannot be locked at all may be.
 void RemoveStaleTemporaries(const QFileInfo& target) {
-    QDir folder = target.absoluteDir();
-    const QStringList stale = folder.entryList({TemporaryPrefix(target) + QStringLiteral("*")},
-                                               QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : stale) {
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
+    // Read with the system's own calls: a name filter would build a pattern matcher at every save.
+    const QByteArray folder = QFile::encodeName(target.absolutePath()) + '/';
+    const QByteArray prefix = QFile::encodeName(TemporaryPrefix(target));
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    std::vector<QByteArray> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
+            stale.push_back(folder + entry->d_name);
+    }
+    ::closedir(listing);
+    for (const QByteArray& path : stale) {
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) {
             // A link is no one's temporary; a file this user cannot open is not this user's to remove.
@@ -528,7 +537,9 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
                 ::unlink(path.constData());
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            SameFile(fd, path))
             ::unlink(path.constData());
         ::close(fd);
     }
@@ -577,6 +588,15 @@ FileKind KindOf(const QFileInfo& target) {
     return database ? FileKind::Database : FileKind::NotADatabase;
 }
 
+// True when SQLite keeps the file with a write-ahead log: its header says so (the write version, byte 18,
+// is 2), or a log lies beside it, which SQLite reads whatever the header says. Asked of the file itself, as
+// asking SQLite would read the whole schema; the header is read through the connection's own handle, as
+// closing any other handle of the file would let go of the connection's locks.
+bool KeptWithWriteAheadLog(SQLiteDatabase& db, const QString& file) {
+    return db.ReadFromFile(18, 1) == QByteArray(1, '\x02') ||
+           ::access(QFile::encodeName(file + QStringLiteral("-wal")).constData(), F_OK) == 0;
+}
+
 bool IsBusy(const DatabaseException& e) {
     return e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED;
 }
@@ -595,8 +615,7 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDat
                 db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
             db->SetBusyTimeout(int(std::max<qint64>(0, deadline.remainingTime())));
             db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-            if (db->SelectSQL(QStringLiteral("PRAGMA journal_mode")).rows[0][0].StringValue() ==
-                QLatin1String("wal")) {
+            if (KeptWithWriteAheadLog(*db, file)) {
                 db->ExecuteSQL(QStringLiteral("ROLLBACK"));
                 db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
                 db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));

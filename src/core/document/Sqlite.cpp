@@ -148,6 +148,18 @@ bool SQLiteDatabase::HasMoved() {
     return sqlite3_file_control(mDb, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
+QByteArray SQLiteDatabase::ReadFromFile(qint64 offset, int size) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(mDb, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return {};
+    QByteArray bytes(size, '\0');
+    const int rc = file->pMethods->xRead(file, bytes.data(), size, offset);
+    if (rc == SQLITE_OK)
+        return bytes;
+    return {};
+}
+
 SQLiteDatabase::~SQLiteDatabase() {
     sqlite3_close_v2(mDb);
 }
