@@ -537,9 +537,7 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
                 ::unlink(path.constData());
             continue;
         }
-        struct stat status {};
-        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            SameFile(fd, path))
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
             ::unlink(path.constData());
         ::close(fd);
     }
