@@ -76,7 +76,7 @@ public:
     // True when the file this connection has open was removed or another file was put under its name.
     bool HasMoved();
     // Bytes of the database file read through the connection's own handle (any other handle of the file,
-    // once closed, would let go of the connection's locks); fewer where the file ends.
+    // once closed, would let go of the connection's locks); empty where the file ends before them.
     QByteArray ReadFromFile(qint64 offset, int size);
 
     // Copies this whole database over the destination in one pass (SQLite online backup).
