@@ -116,20 +116,21 @@ bool NoLockService(int error) {
 // SQLite calls a lock that the file system cannot give "database is locked", as it calls one that another
 // program holds, or "disk I/O error", or cannot open a write-ahead log at all; the file system itself tells
 // which, and is asked first, so that a file system without locks is never waited on.
-bool FileSystemRefusesLocks(const QString& file) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
+SQLiteDatabase::FileLocks LocksOfOpenFile(int fd) {
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
-    const bool refused = ::fcntl(fd, F_GETLK, &probe) != 0 && NoLockService(errno);
-    ::close(fd);
-    return refused;
+    return ::fcntl(fd, F_GETLK, &probe) != 0 && NoLockService(errno) ? SQLiteDatabase::FileLocks::None
+                                                                     : SQLiteDatabase::FileLocks::Kept;
 }
 
 SQLiteDatabase::FileLocks LocksOf(const QString& file) {
-    return FileSystemRefusesLocks(file) ? SQLiteDatabase::FileLocks::None : SQLiteDatabase::FileLocks::Kept;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return SQLiteDatabase::FileLocks::Kept;
+    const auto locks = LocksOfOpenFile(fd);
+    ::close(fd);
+    return locks;
 }
 
 // A connection to the file that waits for another program's lock, or, on a file system without locks,
@@ -556,7 +557,14 @@ void RemoveCompanions(const QFileInfo& target) {
 // Read without blocking, so that a pipe at the name cannot hold the save.
 enum class FileKind { Missing, NotADatabase, Database };
 
-FileKind KindOf(const QFileInfo& target) {
+// The file's kind, and for a database how its file system locks; read through one handle, as a save pays
+// for every call.
+struct FileAtName {
+    FileKind kind = FileKind::Missing;
+    SQLiteDatabase::FileLocks locks = SQLiteDatabase::FileLocks::Kept;
+};
+
+FileAtName KindOf(const QFileInfo& target) {
     static const char kHeader[] = "SQLite format 3";
     const QByteArray path = QFile::encodeName(target.filePath());
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -564,9 +572,9 @@ FileKind KindOf(const QFileInfo& target) {
         const int error = errno;
         struct stat status {};
         if (error == ENOENT)
-            return FileKind::Missing;
+            return {FileKind::Missing};
         if (::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-            return FileKind::NotADatabase;
+            return {FileKind::NotADatabase};
         // Left unlocked, another program could write it during the save.
         if (NotPermitted(error))
             Refuse(Quoted(target.fileName()) +
@@ -582,8 +590,10 @@ FileKind KindOf(const QFileInfo& target) {
     const bool database =
         regular && (status.st_size == 0 || (::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
                                             std::memcmp(header, kHeader, sizeof header) == 0));
+    const FileAtName file =
+        database ? FileAtName{FileKind::Database, LocksOfOpenFile(fd)} : FileAtName{FileKind::NotADatabase};
     ::close(fd);
-    return database ? FileKind::Database : FileKind::NotADatabase;
+    return file;
 }
 
 // True when SQLite keeps the file with a write-ahead log: its header says so (the write version, byte 18,
@@ -642,14 +652,15 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDat
 // still be read, and are removed. DocumentInUseException when another program holds a lock on the file
 // for longer than a save takes; on a file system without locks the file is settled without them.
 std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
-    if (KindOf(target) != FileKind::Database) {
+    const FileAtName found = KindOf(target);
+    if (found.kind != FileKind::Database) {
         RemoveCompanions(target);
         return nullptr;
     }
     const QString file = target.filePath();
     std::shared_ptr<SQLiteDatabase> db;
     try {
-        db = TakeExclusiveLock(file, LocksOf(file));
+        db = TakeExclusiveLock(file, found.locks);
     } catch (const DatabaseException& e) {
         const QString name = Quoted(target.fileName());
         if (IsBusy(e))
@@ -735,10 +746,10 @@ void WriteDocumentToFile(const QString& document) {
     if (!SafeWrite::WriteAll(temporary.Handle(), reinterpret_cast<const char*>(image.bytes.get()), image.size,
                              error))
         ThrowSaveError(target, error);
-    if (target.exists())
-        QFile::setPermissions(temporary.Path(), QFile::permissions(file));
-    else
-        ::fchmod(temporary.Handle(), NewFileMode());
+    struct stat replaced {};
+    ::fchmod(temporary.Handle(), ::stat(QFile::encodeName(file).constData(), &replaced) == 0
+                                     ? replaced.st_mode & 0777
+                                     : NewFileMode());
     if (::fsync(temporary.Handle()) != 0)
         ThrowSaveError(target, errno);
     if (gWriteFault)
