@@ -1,0 +1,62 @@
+// What the open and the save of a document share about its file: how one state of the file is told from
+// another, the journals SQLite keeps beside it, whether its file system gives locks, and how long a lock
+// of another program is waited for.
+#pragma once
+
+#include "core/document/Sqlite.h"
+
+#include <QString>
+#include <sys/types.h>
+#include <time.h>
+
+namespace Module_Database {
+
+// How long an open or a save waits for another program's lock before it gives up: as long as a save of this
+// program can take on a slow disk or a network share, so that a second copy waits out the first one's save.
+constexpr int kLockWaitMilliseconds = 5000;
+
+// What tells one state of a file from another: a save by anyone moves the modification time or, through a
+// rename, brings a new inode; a copy put in its place has an inode of its own even with the same size and
+// time. The status-change time moves with every write and cannot be set back, so it tells even a rewrite
+// whose modification time was restored.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec statusChanged{};
+
+    bool operator==(const FileStamp& other) const;
+};
+
+// A link is followed: the document is the file it names.
+FileStamp StampOf(const QString& path);
+
+// A link to a document is followed, so that a save updates the file it points at instead of replacing the
+// link with a file of its own.
+QString WriteTarget(const QString& file);
+
+// The files SQLite keeps beside a database of that name: first the write-ahead log and the rollback
+// journal, changes not yet in the file that the next open of that name replays into whatever file then
+// bears it; then the log's index. This program never leaves one behind, so one there was left by another
+// program.
+extern const char* const kCompanionSuffixes[3];
+constexpr int kJournals = 2;
+
+bool HasJournal(const QString& file);
+
+// What a file system answers for a lock it cannot give at all (an NFS home without its lock service,
+// some FUSE mounts), as opposed to a lock that someone else holds.
+bool NoLockService(int error);
+
+// SQLite calls a lock that the file system cannot give "database is locked", as it calls one that another
+// program holds, or "disk I/O error", or cannot open a write-ahead log at all; the file system itself tells
+// which, and is asked first, so that a file system without locks is never waited on.
+SQLiteDatabase::FileLocks LocksOfOpenFile(int fd);
+SQLiteDatabase::FileLocks LocksOf(const QString& file);
+
+// The save tells the open document that it wrote the document into the file, which now stands as stamped.
+void DocumentWritten(const QString& document, const FileStamp& stamp);
+
+} // namespace Module_Database

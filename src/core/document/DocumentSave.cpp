@@ -1,0 +1,444 @@
+#include "core/document/DocumentSave.h"
+
+#include "core/base/Alerts.h"
+#include "core/base/Dialogs.h"
+#include "core/base/Exceptions.h"
+#include "core/base/SafeWrite.h"
+#include "core/base/WaitCursor.h"
+#include "core/document/Database.h"
+#include "core/document/DocumentFile.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Module_Database {
+
+namespace {
+
+QString TemporaryPrefix(const QFileInfo& target) {
+    return QStringLiteral(".") + target.fileName() + QStringLiteral(".plenmoor-save-");
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString FolderOf(const QFileInfo& target) {
+    return Quoted(QDir::toNativeSeparators(target.absolutePath()));
+}
+
+// The ways round a refused save. File > Save As leaves the window on its own file: what it writes is a copy.
+const QString kSaveACopy =
+    QStringLiteral("File > Save As... to save a copy of the document under another name.");
+const QString kSaveElsewhere =
+    QStringLiteral("another folder with File > Save As... to save a copy of the document.");
+
+// The system's answers for a file or folder that this user may not change.
+bool NotPermitted(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+[[noreturn]] void Refuse(const QString& message, int error) {
+    throw SaveRefusedException(message, error);
+}
+
+// A save that failed, in words that name the file or folder and say what happened where the system's
+// answer is one a user meets (a folder made read-only, a disk pulled out or full); the system's own words
+// otherwise.
+[[noreturn]] void ThrowSaveError(const QFileInfo& target, int error) {
+    const QString name = Quoted(target.fileName());
+    const QString folder = FolderOf(target);
+    if (NotPermitted(error))
+        Refuse(QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be written to, so ") + name +
+                   QStringLiteral(" cannot be saved there. Choose ") + kSaveElsewhere,
+               error);
+    if ((error == ENOENT || error == ENOTDIR) && !QFileInfo(target.absolutePath()).isDir())
+        Refuse(QStringLiteral("The folder ") + folder + QStringLiteral(" is not there any more, so ") + name +
+                   QStringLiteral(" cannot be saved in it. If it is on a disk or a network share that was "
+                                  "removed, connect it again and save again, or choose ") +
+                   kSaveElsewhere,
+               error);
+    if (error == ENOSPC || error == EDQUOT)
+        Refuse(QStringLiteral("There is not enough space on the disk to save ") + name +
+                   QStringLiteral(" in the folder ") + folder +
+                   QStringLiteral(". Make room on the disk and save again, or choose ") + kSaveElsewhere,
+               error);
+    if (error == EIO)
+        Refuse(QStringLiteral("The disk that holds the folder ") + folder +
+                   QStringLiteral(" reported an error, so ") + name +
+                   QStringLiteral(" was not saved. Save again, or choose ") + kSaveElsewhere,
+               error);
+    throw IOException(QString::fromLocal8Bit(std::strerror(error)), error);
+}
+
+bool SameFile(int fd, const QByteArray& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+std::function<void()> gWriteFault;
+std::function<void(const QString&)> gTemporaryMadeHook;
+
+// What the system gives a file that a program creates (0666 less the umask); the temporary file itself
+// is created private.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A save's temporary file, locked (flock) from its creation until it is renamed or removed: another save
+// of the same document tells by the lock that it is being written and leaves it alone. On a file system
+// without locks it is not locked, and no save removes it as litter.
+class LockedTemporary {
+public:
+    explicit LockedTemporary(const QFileInfo& target) : mTarget(target) {
+        const QByteArray pattern =
+            QFile::encodeName(target.absolutePath() + QLatin1Char('/') + TemporaryPrefix(target)) + "XXXXXX";
+        // Another save may find the file in the moment before it is locked and remove it as litter; the
+        // name is only trusted once the lock is held on the file that still bears it. That is the one
+        // reason to make another.
+        for (int attempt = 0;; ++attempt) {
+            QByteArray name = pattern;
+            mFd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (mFd < 0)
+                ThrowSaveError(target, errno);
+            mPath = name;
+            if (gTemporaryMadeHook)
+                gTemporaryMadeHook(QFile::decodeName(mPath));
+            int locked = 0;
+            do
+                locked = ::flock(mFd, LOCK_EX);
+            while (locked != 0 && errno == EINTR);
+            const int error = locked == 0 ? 0 : errno;
+            if (error != 0 && NoLockService(error))
+                return;
+            if (error != 0) {
+                ::unlink(mPath.constData());
+                ::close(mFd);
+                ThrowSaveError(target, error);
+            }
+            if (SameFile(mFd, mPath))
+                return;
+            // The name is another save's now, or no one's: the file this save made is already gone.
+            ::close(mFd);
+            if (attempt == kAttempts)
+                Refuse(Quoted(target.fileName()) +
+                           QStringLiteral(" was not saved: another program removed the "
+                                          "file it was being written into from the "
+                                          "folder ") +
+                           FolderOf(target) + QStringLiteral(" again and again. Save again, or choose ") +
+                           kSaveElsewhere,
+                       EAGAIN);
+        }
+    }
+    ~LockedTemporary() {
+        if (!mRenamed)
+            ::unlink(mPath.constData());
+        ::close(mFd);
+    }
+    LockedTemporary(const LockedTemporary&) = delete;
+    LockedTemporary& operator=(const LockedTemporary&) = delete;
+
+    int Handle() const { return mFd; }
+    QString Path() const { return QFile::decodeName(mPath); }
+
+    void RenameTo(const QString& file) {
+        if (std::rename(mPath.constData(), QFile::encodeName(file).constData()) != 0)
+            ThrowSaveError(mTarget, errno);
+        mRenamed = true;
+    }
+
+private:
+    static constexpr int kAttempts = 100;
+    QFileInfo mTarget;
+    int mFd = -1;
+    QByteArray mPath;
+    bool mRenamed = false;
+};
+
+// A save that was killed half-way leaves its temporary file beside the document; whatever bears a
+// temporary's name is removed before the next save of that document writes. A temporary whose lock
+// another save holds is still being written, and one that cannot be locked at all may be.
+void RemoveStaleTemporaries(const QFileInfo& target) {
+    // Read with the system's own calls: a name filter would build a pattern matcher at every save.
+    const QByteArray folder = QFile::encodeName(target.absolutePath()) + '/';
+    const QByteArray prefix = QFile::encodeName(TemporaryPrefix(target));
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    std::vector<QByteArray> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
+            stale.push_back(folder + entry->d_name);
+    }
+    ::closedir(listing);
+    for (const QByteArray& path : stale) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            // A link is no one's temporary; a file this user cannot open is not this user's to remove.
+            if (errno == ELOOP)
+                ::unlink(path.constData());
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+void RemoveCompanions(const QFileInfo& target) {
+    for (const char* suffix : kCompanionSuffixes) {
+        const QByteArray companion = QFile::encodeName(target.filePath() + QLatin1String(suffix));
+        if (::unlink(companion.constData()) != 0 && errno != ENOENT)
+            ThrowSaveError(target, errno);
+    }
+}
+
+// What SQLite would make of the file at the name: a database is a regular file that starts as every SQLite
+// database does, or an empty one, which SQLite opens as an empty database that any program may write.
+// Read without blocking, so that a pipe at the name cannot hold the save.
+enum class FileKind { Missing, NotADatabase, Database };
+
+// The file's kind, and for a database how its file system locks; read through one handle, as a save pays
+// for every call.
+struct FileAtName {
+    FileKind kind = FileKind::Missing;
+    SQLiteDatabase::FileLocks locks = SQLiteDatabase::FileLocks::Kept;
+};
+
+FileAtName KindOf(const QFileInfo& target) {
+    static const char kHeader[] = "SQLite format 3";
+    const QByteArray path = QFile::encodeName(target.filePath());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat status {};
+        if (error == ENOENT)
+            return {FileKind::Missing};
+        if (::stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return {FileKind::NotADatabase};
+        // Left unlocked, another program could write it during the save.
+        if (NotPermitted(error))
+            Refuse(Quoted(target.fileName()) +
+                       QStringLiteral(" cannot be read, so it cannot be saved over. "
+                                      "Choose ") +
+                       kSaveACopy,
+                   error);
+        ThrowSaveError(target, error);
+    }
+    struct stat status {};
+    char header[sizeof kHeader] = {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool database =
+        regular && (status.st_size == 0 || (::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
+                                            std::memcmp(header, kHeader, sizeof header) == 0));
+    const FileAtName file =
+        database ? FileAtName{FileKind::Database, LocksOfOpenFile(fd)} : FileAtName{FileKind::NotADatabase};
+    ::close(fd);
+    return file;
+}
+
+// True when SQLite keeps the file with a write-ahead log: its header says so (the write version, byte 18,
+// is 2), or a log lies beside it, which SQLite reads whatever the header says. Asked of the file itself, as
+// asking SQLite would read the whole schema; the header is read through the connection's own handle, as
+// closing any other handle of the file would let go of the connection's locks.
+bool KeptWithWriteAheadLog(SQLiteDatabase& db, const QString& file) {
+    return db.ReadFromFile(18, 1) == QByteArray(1, '\x02') ||
+           ::access(QFile::encodeName(file + QStringLiteral("-wal")).constData(), F_OK) == 0;
+}
+
+bool IsBusy(const DatabaseException& e) {
+    return e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED;
+}
+
+// Takes SQLite's exclusive lock on the file. While another program is writing, the lock is waited for
+// holding none; while others only read, SQLite holds its pending lock, which lets their reads end but
+// lets no new one begin. So two saves (of two copies of this program) never each hold a part of it while
+// waiting for the other's: the one waits out the other's save. A write-ahead log is put into the file and
+// removed, which needs every other connection gone; SQLite does not wait for that, so the connection is given
+// up and made again until the wait is over.
+std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDatabase::FileLocks locks) {
+    const QDeadlineTimer deadline(kLockWaitMilliseconds);
+    for (;;) {
+        auto db = SQLiteDatabase::OpenFile(file, false, locks);
+        try {
+            if (locks == SQLiteDatabase::FileLocks::None)
+                db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            db->SetBusyTimeout(int(std::max<qint64>(0, deadline.remainingTime())));
+            db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            if (KeptWithWriteAheadLog(*db, file)) {
+                db->ExecuteSQL(QStringLiteral("ROLLBACK"));
+                db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+                db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));
+                db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            }
+            // Another save put its file in place while this one waited: the lock is on a file that no
+            // longer bears the name.
+            if (!db->HasMoved())
+                return db;
+        } catch (const DatabaseException& e) {
+            if (!IsBusy(e) || deadline.hasExpired())
+                throw;
+        }
+        if (deadline.hasExpired())
+            throw DatabaseException(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
+        db.reset();
+        // Two saves that gave up together must not try again together.
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 25));
+    }
+}
+
+// Makes sure that nothing beside the file of that name will be replayed over the file that replaces it.
+// A database is held under SQLite's exclusive lock, after SQLite has put into it what a journal beside it
+// holds; the connection is returned, to be kept until the file is replaced. The journals of a file that is
+// gone or is no database (a damaged one included: nothing of it can be read) belong to nothing that can
+// still be read, and are removed. DocumentInUseException when another program holds a lock on the file
+// for longer than a save takes; on a file system without locks the file is settled without them.
+std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
+    const FileAtName found = KindOf(target);
+    if (found.kind != FileKind::Database) {
+        RemoveCompanions(target);
+        return nullptr;
+    }
+    const QString file = target.filePath();
+    std::shared_ptr<SQLiteDatabase> db;
+    try {
+        db = TakeExclusiveLock(file, found.locks);
+    } catch (const DatabaseException& e) {
+        const QString name = Quoted(target.fileName());
+        if (IsBusy(e))
+            throw DocumentInUseException(
+                QStringLiteral("Another program has ") + name +
+                    QStringLiteral(" open, so it cannot be saved over now. Close it in the other program and "
+                                   "save again, or choose ") +
+                    kSaveACopy,
+                e.ErrorNumber());
+        if (e.ErrorNumber() != SQLITE_NOTADB && e.ErrorNumber() != SQLITE_CORRUPT)
+            throw IOException(e.Message(), e.ErrorNumber());
+    }
+    // What is left beside the file under the exclusive lock is no one's: SQLite found nothing in it to
+    // replay.
+    RemoveCompanions(target);
+    return db;
+}
+
+// The header of a database file that SQLite opens with a rollback journal (bytes 18 and 19, the write and
+// read versions: 1 for a rollback journal, 2 for write-ahead logging). A document opened from a file that
+// another program kept in write-ahead mode still says 2 in memory.
+void MarkRollbackJournal(SQLiteDatabase::Image& image) {
+    if (image.size >= 20)
+        image.bytes.get()[18] = image.bytes.get()[19] = 1;
+}
+
+// The rename lasts only once the folder holding it is on the disk; a file system that cannot sync a
+// folder is left to keep it as it does.
+void SyncFolder(const QFileInfo& target) {
+    const int fd =
+        ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        ThrowSaveError(target, errno);
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (error != 0 && error != EINVAL && error != ENOTSUP)
+        ThrowSaveError(target, error);
+}
+
+// Replacing the file needs only the folder's permission; a document made read-only is refused instead.
+// A file without any write permission is kept even for a user whom the system would let write it.
+void CheckWritable(const QFileInfo& target) {
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    if (::access(folder.constData(), W_OK) != 0)
+        ThrowSaveError(target, errno);
+    if (!target.exists())
+        return;
+    const QByteArray path = QFile::encodeName(target.filePath());
+    struct stat status {};
+    int error = 0;
+    if (::access(path.constData(), W_OK) != 0)
+        error = errno;
+    else if (::stat(path.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        error = EACCES;
+    if (NotPermitted(error))
+        Refuse(Quoted(target.fileName()) +
+                   QStringLiteral(" is read-only, so it cannot be saved over. Choose ") + kSaveACopy,
+               error);
+    if (error != 0)
+        ThrowSaveError(target, error);
+}
+
+} // namespace
+
+void SetWriteFaultForTesting(std::function<void()> fault) {
+    gWriteFault = std::move(fault);
+}
+
+void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook) {
+    gTemporaryMadeHook = std::move(hook);
+}
+
+void WriteDocumentToFile(const QString& document) {
+    SQLiteDatabase& source = DB();
+    const QString file = WriteTarget(document);
+    const QFileInfo target(file);
+    CheckWritable(target);
+    // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
+    const std::shared_ptr<SQLiteDatabase> settled = SettleJournals(target);
+    RemoveStaleTemporaries(target);
+    // The image of the whole document goes into a temporary file in one write and one sync, and replaces
+    // the document only once it is whole on the disk.
+    SQLiteDatabase::Image image = source.Serialize();
+    MarkRollbackJournal(image);
+    LockedTemporary temporary(target);
+    int error = 0;
+    if (!SafeWrite::WriteAll(temporary.Handle(), reinterpret_cast<const char*>(image.bytes.get()), image.size,
+                             error))
+        ThrowSaveError(target, error);
+    struct stat replaced {};
+    ::fchmod(temporary.Handle(), ::stat(QFile::encodeName(file).constData(), &replaced) == 0
+                                     ? replaced.st_mode & 0777
+                                     : NewFileMode());
+    if (::fsync(temporary.Handle()) != 0)
+        ThrowSaveError(target, errno);
+    if (gWriteFault)
+        gWriteFault();
+    temporary.RenameTo(file);
+    DocumentWritten(document, StampOf(file));
+    SyncFolder(target);
+}
+
+bool ExportDatabase(const QString& file) {
+    if (file.isEmpty())
+        return false;
+    try {
+        // Gone before a message is shown.
+        const WaitCursor wait;
+        WriteDocumentToFile(file);
+    } catch (const SaveRefusedException& e) {
+        MsgBox(e.Message());
+        return false;
+    } catch (const IOException& e) {
+        MsgBox(QStringLiteral("An error occurred. Error: ") + e.Message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Module_Database

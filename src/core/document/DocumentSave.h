@@ -1,0 +1,40 @@
+// The save of the open document into a file: the whole document replaces the file at once, with no other
+// program able to write the file or a journal beside it meanwhile.
+#pragma once
+
+#include "core/base/Exceptions.h"
+
+#include <QString>
+#include <functional>
+
+namespace Module_Database {
+
+// A save refused for a reason that its message states whole, in words for the user, naming the file or
+// folder in the way.
+PLENMOOR_EXCEPTION(SaveRefusedException, IOException)
+// A save refused because another program has the file open: SQLite would put that program's journal back
+// over the new file at its next open.
+PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
+
+// Writes the whole open document into the file through a temporary file in the same folder that is then
+// renamed over it, so a failure leaves the old file untouched; a link is followed to the file it names.
+// The file says it is kept with a rollback journal. A file that SQLite would open as a database (an empty
+// one included) is held under SQLite's exclusive lock from before the document's image is made until it is
+// replaced, so that no other connection to it can write it or a journal beside its replacement; the lock
+// of another program (or of another copy's save) is waited for as long as a save can take. The journals
+// of a file that is gone, or that is no database or a damaged one, are removed. Throws
+// DocumentInUseException when another program holds a lock on the file for longer,
+// SaveRefusedException when the file, its folder or its disk stands in the way, IOException for other
+// file errors, and DatabaseException while a transaction is open on the document.
+void WriteDocumentToFile(const QString& file);
+// WriteDocumentToFile that reports a refusal in its own words, another file error as "An error occurred.
+// Error: ...", and answers false.
+bool ExportDatabase(const QString& file);
+
+// Tests only: runs after the copy into the temporary file and before it replaces the target, so that a
+// test can make the write fail at its last step.
+void SetWriteFaultForTesting(std::function<void()> fault);
+// Tests only: runs when a save has made its temporary file, before it locks it, with the file's path.
+void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook);
+
+} // namespace Module_Database
