@@ -15,6 +15,10 @@ OtherProgram::~OtherProgram() {
     Close();
 }
 
+void OtherProgram::WaitForLocks(int milliseconds) {
+    sqlite3_busy_timeout(mDb, milliseconds);
+}
+
 bool OtherProgram::Run(const char* sql) {
     return sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }

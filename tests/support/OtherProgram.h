@@ -16,6 +16,8 @@ public:
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
+    // Waits for another connection's lock as long as that, as many programs' SQLite does by default.
+    void WaitForLocks(int milliseconds);
     // True when the statements ran; false, as for SQLite's "database is locked", otherwise.
     bool Run(const char* sql);
     // Adds a registrar with the short name.

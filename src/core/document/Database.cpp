@@ -5,6 +5,7 @@
 #include "core/base/WaitCursor.h"
 #include "core/document/DocumentFile.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFileInfo>
 #include <vector>
@@ -25,35 +26,52 @@ std::vector<std::function<void()>>& Hooks() {
     return hooks;
 }
 
-// A connection to the file that waits for another program's lock, or, on a file system without locks,
-// keeps a write-ahead log's index in its own memory instead of the shared file that would need locks.
-std::shared_ptr<SQLiteDatabase> ConnectTo(const QString& file, SQLiteDatabase::FileLocks locks) {
+// A connection to the file that waits for another program's lock until the deadline, or, on a file system
+// without locks, keeps a write-ahead log's index in its own memory instead of the shared file that would
+// need locks.
+std::shared_ptr<SQLiteDatabase> ConnectTo(const QString& file, SQLiteDatabase::FileLocks locks,
+                                          const QDeadlineTimer& deadline) {
     auto db = SQLiteDatabase::OpenFile(file, false, locks);
     if (locks == SQLiteDatabase::FileLocks::None)
         db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
     else
-        db->SetBusyTimeout(kLockWaitMilliseconds);
+        db->SetBusyDeadline(deadline);
     return db;
 }
 
 // Copies the file's database into memory and answers the file as it stood when it was read. Another copy
-// of this program may replace the file while this one waits for its lock: the file read is then no longer
-// the document, and the one now in its place is read instead.
+// of this program may replace the file while this one waits for its lock: the file waited on is then no
+// longer the document, and the one now in its place is read instead, at once. The file is asked whether
+// it was replaced once its first page is read under the lock, before the whole of it is read. All the
+// reads together wait no longer than one save can take.
 FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
     constexpr int kRereads = 10;
+    const QDeadlineTimer deadline(kLockWaitMilliseconds);
     const auto locks = LocksOf(file);
     for (int attempt = 0;; ++attempt) {
+        const bool lastRead = attempt == kRereads;
         // Taken before the read, so that a save by someone else during it counts as a change; but a
         // journal that a killed program left is put into the file by the read itself, and the file as it
         // stands after that is the one this program read.
         const FileStamp before = StampOf(file);
         const bool journal = HasJournal(WriteTarget(file));
-        auto source = ConnectTo(file, locks);
+        auto source = ConnectTo(file, locks, deadline);
+        try {
+            source->ExecuteSQL(QStringLiteral("BEGIN"));
+            source->SelectSQL(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+        } catch (const DatabaseException& e) {
+            if (!IsBusy(e) || lastRead || deadline.hasExpired() || !source->HasMoved())
+                throw;
+            continue;
+        }
+        if (source->HasMoved() && !lastRead && !deadline.hasExpired())
+            continue;
         source->BackupTo(memory);
         const bool moved = source->HasMoved();
+        source->ExecuteSQL(QStringLiteral("COMMIT"));
         // The last connection to a write-ahead log puts it into the file as it closes.
         source.reset();
-        if (!moved || attempt == kRereads)
+        if (!moved || lastRead || deadline.hasExpired())
             return journal ? StampOf(file) : before;
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,10 @@ SQLiteDatabase::FileLocks LocksOf(const QString& file) {
     const auto locks = LocksOfOpenFile(fd);
     ::close(fd);
     return locks;
+}
+
+bool IsBusy(const DatabaseException& e) {
+    return e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED;
 }
 
 } // namespace Module_Database

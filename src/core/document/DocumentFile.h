@@ -3,6 +3,7 @@
 // of another program is waited for.
 #pragma once
 
+#include "core/base/Exceptions.h"
 #include "core/document/Sqlite.h"
 
 #include <QString>
@@ -55,6 +56,9 @@ bool NoLockService(int error);
 // which, and is asked first, so that a file system without locks is never waited on.
 SQLiteDatabase::FileLocks LocksOfOpenFile(int fd);
 SQLiteDatabase::FileLocks LocksOf(const QString& file);
+
+// SQLite's answer for a lock that another connection holds.
+bool IsBusy(const DatabaseException& e);
 
 // The save tells the open document that it wrote the document into the file, which now stands as stamped.
 void DocumentWritten(const QString& document, const FileStamp& stamp);

@@ -222,6 +222,7 @@ enum class FileKind { Missing, NotADatabase, Database };
 struct FileAtName {
     FileKind kind = FileKind::Missing;
     SQLiteDatabase::FileLocks locks = SQLiteDatabase::FileLocks::Kept;
+    bool empty = false;
 };
 
 FileAtName KindOf(const QFileInfo& target) {
@@ -250,8 +251,9 @@ FileAtName KindOf(const QFileInfo& target) {
     const bool database =
         regular && (status.st_size == 0 || (::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
                                             std::memcmp(header, kHeader, sizeof header) == 0));
-    const FileAtName file =
-        database ? FileAtName{FileKind::Database, LocksOfOpenFile(fd)} : FileAtName{FileKind::NotADatabase};
+    const FileAtName file = database
+                                ? FileAtName{FileKind::Database, LocksOfOpenFile(fd), status.st_size == 0}
+                                : FileAtName{FileKind::NotADatabase};
     ::close(fd);
     return file;
 }
@@ -265,24 +267,31 @@ bool KeptWithWriteAheadLog(SQLiteDatabase& db, const QString& file) {
            ::access(QFile::encodeName(file + QStringLiteral("-wal")).constData(), F_OK) == 0;
 }
 
-bool IsBusy(const DatabaseException& e) {
-    return e.ErrorNumber() == SQLITE_BUSY || e.ErrorNumber() == SQLITE_LOCKED;
+[[noreturn]] void ThrowBusy() {
+    throw DatabaseException(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
 }
 
 // Takes SQLite's exclusive lock on the file. While another program is writing, the lock is waited for
 // holding none; while others only read, SQLite holds its pending lock, which lets their reads end but
 // lets no new one begin. So two saves (of two copies of this program) never each hold a part of it while
-// waiting for the other's: the one waits out the other's save. A write-ahead log is put into the file and
-// removed, which needs every other connection gone; SQLite does not wait for that, so the connection is given
-// up and made again until the wait is over.
-std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDatabase::FileLocks locks) {
+// waiting for the other's: the one waits out the other's save. A lock waited for on a file that another
+// save has since replaced is given up at once for the file now at the name. A write-ahead log is put into
+// the file and removed, which needs every other connection gone; SQLite does not wait for that, so the
+// connection is given up and made again until the wait is over.
+//
+// SQLite refuses a write through a connection whose file was replaced under its name, except into a file
+// of no pages; so a program that waits for the lock of an empty file would write it once the save has let
+// go, and put its journal beside the saved file. An empty file is therefore given a page of an empty
+// database under the lock, which SQLite then keeps until the connection closes.
+std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const FileAtName& found) {
     const QDeadlineTimer deadline(kLockWaitMilliseconds);
+    bool keepLockPastWrites = found.locks == SQLiteDatabase::FileLocks::None || found.empty;
     for (;;) {
-        auto db = SQLiteDatabase::OpenFile(file, false, locks);
+        auto db = SQLiteDatabase::OpenFile(file, false, found.locks);
         try {
-            if (locks == SQLiteDatabase::FileLocks::None)
+            if (keepLockPastWrites)
                 db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-            db->SetBusyTimeout(int(std::max<qint64>(0, deadline.remainingTime())));
+            db->SetBusyDeadline(deadline);
             db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
             if (KeptWithWriteAheadLog(*db, file)) {
                 db->ExecuteSQL(QStringLiteral("ROLLBACK"));
@@ -292,14 +301,29 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, SQLiteDat
             }
             // Another save put its file in place while this one waited: the lock is on a file that no
             // longer bears the name.
-            if (!db->HasMoved())
+            if (db->HasMoved()) {
+                if (deadline.hasExpired())
+                    ThrowBusy();
+                continue;
+            }
+            if (db->FileSize() != 0)
                 return db;
+            if (keepLockPastWrites) {
+                db->ExecuteSQL(QStringLiteral("PRAGMA user_version = 0"));
+                db->ExecuteSQL(QStringLiteral("COMMIT"));
+                return db;
+            }
+            // Emptied since it was looked at: locked again, in the mode that keeps the lock past a write.
+            keepLockPastWrites = true;
+            continue;
         } catch (const DatabaseException& e) {
             if (!IsBusy(e) || deadline.hasExpired())
                 throw;
+            if (db->HasMoved())
+                continue;
         }
         if (deadline.hasExpired())
-            throw DatabaseException(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
+            ThrowBusy();
         db.reset();
         // Two saves that gave up together must not try again together.
         QThread::msleep(QRandomGenerator::global()->bounded(5, 25));
@@ -321,7 +345,7 @@ std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
     const QString file = target.filePath();
     std::shared_ptr<SQLiteDatabase> db;
     try {
-        db = TakeExclusiveLock(file, found.locks);
+        db = TakeExclusiveLock(file, found);
     } catch (const DatabaseException& e) {
         const QString name = Quoted(target.fileName());
         if (IsBusy(e))

@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <atomic>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 qsizetype RowSet::ColumnIndex(const QString& name) const {
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -148,10 +150,23 @@ bool SQLiteDatabase::HasMoved() {
     return sqlite3_file_control(mDb, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
-QByteArray SQLiteDatabase::ReadFromFile(qint64 offset, int size) {
+sqlite3_file* SQLiteDatabase::File() {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(mDb, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+qint64 SQLiteDatabase::FileSize() {
+    sqlite3_file* file = File();
+    sqlite3_int64 size = 0;
+    return file && file->pMethods->xFileSize(file, &size) == SQLITE_OK ? size : -1;
+}
+
+QByteArray SQLiteDatabase::ReadFromFile(qint64 offset, int size) {
+    sqlite3_file* file = File();
+    if (!file)
         return {};
     QByteArray bytes(size, '\0');
     const int rc = file->pMethods->xRead(file, bytes.data(), size, offset);
@@ -209,6 +224,21 @@ int SQLiteDatabase::PageSize() {
 
 void SQLiteDatabase::SetBusyTimeout(int milliseconds) {
     sqlite3_busy_timeout(mDb, milliseconds);
+}
+
+void SQLiteDatabase::SetBusyDeadline(const QDeadlineTimer& deadline) {
+    mBusyDeadline = deadline;
+    sqlite3_busy_handler(mDb, &SQLiteDatabase::WaitForLock, this);
+}
+
+// SQLite's own waits grow to a tenth of a second, so a lock freed in the meantime is taken that much
+// later; a look every millisecond costs a system call or two.
+int SQLiteDatabase::WaitForLock(void* connection, int) {
+    auto* self = static_cast<SQLiteDatabase*>(connection);
+    if (self->mBusyDeadline.hasExpired() || self->HasMoved())
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
 }
 
 void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {

@@ -3,6 +3,7 @@
 
 #include "core/base/Variant.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,6 +11,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_file;
 
 // The rows of one query, values typed as SQLite stored them.
 class RowSet {
@@ -73,8 +75,14 @@ public:
     int PageSize();
     // How long a statement waits for another connection's lock before it answers "database is locked".
     void SetBusyTimeout(int milliseconds);
+    // A statement waits for another connection's lock until the deadline, looking again every millisecond
+    // so that a lock is taken as soon as it is freed; it stops waiting as soon as the file was replaced
+    // under its name, since the lock it waits for is then on a file that no longer bears the name.
+    void SetBusyDeadline(const QDeadlineTimer& deadline);
     // True when the file this connection has open was removed or another file was put under its name.
     bool HasMoved();
+    // The size of the database file, through the connection's own handle; -1 when it cannot be told.
+    qint64 FileSize();
     // Bytes of the database file read through the connection's own handle (any other handle of the file,
     // once closed, would let go of the connection's locks); empty where the file ends before them.
     QByteArray ReadFromFile(qint64 offset, int size);
@@ -98,7 +106,10 @@ public:
 
 private:
     explicit SQLiteDatabase(sqlite3* db) : mDb(db) {}
+    static int WaitForLock(void* connection, int attempts);
+    sqlite3_file* File();
     sqlite3* mDb;
+    QDeadlineTimer mBusyDeadline;
 };
 
 // A savepoint that is rolled back unless committed; savepoints nest, so guards may nest too.

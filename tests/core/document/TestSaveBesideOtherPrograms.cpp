@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -180,7 +181,61 @@ private slots:
         QCOMPARE(JournalsBeside(path), QStringList());
     }
 
-    // Another program's short transaction is waited out, not refused: it commits a moment after the save
+    // Another program that waits for locks (as most do by default) opens an empty file at the name during
+    // the save and waits for its lock. It gets the lock once the saved file is in place, on the file that no
+    // longer bears the name; SQLite lets no one write a file that was replaced under its name, unless it
+    // holds no page at all, so the file that was empty must hold one by then.
+    void anEmptyFileWaitedOnIsNotWrittenAfterTheSave_data() {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::newRow("rollback journal of a half-done write, killed") << false;
+        QTest::newRow("write-ahead log, committed, killed") << true;
+    }
+    void anEmptyFileWaitedOnIsNotWrittenAfterTheSave() {
+        QFETCH(bool, writeAhead);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD'), ('MINE')");
+        std::unique_ptr<OtherProgram> other;
+        std::thread waiting;
+        bool wroteAfter = false;
+        Module_Database::SetWriteFaultForTesting([&] {
+            other = std::make_unique<OtherProgram>(path);
+            other->WaitForLocks(5000);
+            waiting = std::thread([&] {
+                const char* table =
+                    "CREATE TABLE Registrars (Reg_ID INTEGER PRIMARY KEY, LastName, FirstName, ShortName, "
+                    "Notes)";
+                // Its first write is the one that finds the file without a page: in write-ahead mode
+                // committed, in rollback mode a large one under way, whose journal the next open replays.
+                wroteAfter =
+                    writeAhead
+                        ? other->Run("PRAGMA journal_mode = WAL") && other->Run(table) && other->Add("THEIRS")
+                        : other->Run("PRAGMA cache_size = 2") && other->Run("BEGIN IMMEDIATE") &&
+                              other->Run(table) && other->Add("THEIRS") &&
+                              other->Run("INSERT INTO Registrars (ShortName, Notes) "
+                                         "VALUES ('PAD', zeroblob(200000))");
+            });
+        });
+
+        const bool saved = Module_Database::ExportDatabase(path);
+        if (waiting.joinable())
+            waiting.join();
+
+        QVERIFY(saved);
+        QVERIFY(other);
+        QVERIFY(!wroteAfter);
+        other->Killed();
+        other.reset();
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
+        QCOMPARE(IntegrityOf(path), QString("ok"));
+        QCOMPARE(JournalsBeside(path), QStringList());
+    }
+
+    // Another program's short transaction is waited out, not refused: it commits a second after the save
     // began.
     void aShortTransactionIsWaitedOut() {
         ScriptedDialogsGuard dialogs;
@@ -190,7 +245,7 @@ private slots:
         OtherProgram other(path);
         QVERIFY(other.Run("BEGIN EXCLUSIVE") && other.Add("THEIRS"));
         std::thread commit([&other] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             other.Run("COMMIT");
         });
 
@@ -202,6 +257,71 @@ private slots:
         other.Close();
         Module_Database::ResetForTesting();
         QCOMPARE(RegistrarsInFile(path), kMine);
+    }
+
+    // Another program keeps the file with a write-ahead log, which the save puts into the file; that needs
+    // the other program gone, and SQLite does not wait for it. The save waits until the program closes the
+    // file, a moment after the save began.
+    void aWriteAheadLogHeldOpenForAMomentIsWaitedOut() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        OtherProgram other(path);
+        QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Run("SELECT count(*) FROM Registrars"));
+        std::thread close([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            other.Close();
+        });
+
+        const bool saved = Module_Database::ExportDatabase(path);
+        close.join();
+
+        QVERIFY(saved);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
+        QCOMPARE(JournalsBeside(path), QStringList());
+    }
+
+    // Another program holds the document and, again and again, puts in its place a copy of it that it
+    // holds too. An open waits for it no longer in all than a save can take, not as long for each file it
+    // finds at the name.
+    void anOpenWaitsNoLongerInAllThanASaveTakes() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        Module_Database::ResetForTesting();
+        std::atomic<int> replaced{0};
+        std::atomic<bool> holding{false};
+        std::atomic<bool> stop{false};
+        std::thread holder([&] {
+            auto held = std::make_unique<OtherProgram>(path);
+            held->Run("BEGIN EXCLUSIVE");
+            holding = true;
+            for (int round = 0; round < 20 && !stop; ++round) {
+                for (int tick = 0; tick < 100 && !stop; ++tick)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                const QString copy = dir.filePath(QStringLiteral("Copy%1.qvdblite").arg(round));
+                QFile::copy(path, copy);
+                auto next = std::make_unique<OtherProgram>(copy);
+                next->Run("BEGIN EXCLUSIVE");
+                std::rename(QFile::encodeName(copy), QFile::encodeName(path));
+                held = std::move(next);
+                ++replaced;
+            }
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        const bool opened = Module_Database::OpenMainDatabase(path);
+        const int replacedMeanwhile = replaced;
+        stop = true;
+        holder.join();
+
+        QVERIFY(!opened);
+        // Replaced once a second: five times in the five seconds a save can take, and a margin.
+        QVERIFY2(replacedMeanwhile <= 6, qPrintable(QString::number(replacedMeanwhile)));
     }
 
     // While the save waits for another program's lock, a file is put in the name's place (as another
