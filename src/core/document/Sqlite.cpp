@@ -232,12 +232,14 @@ void SQLiteDatabase::SetBusyDeadline(const QDeadlineTimer& deadline) {
 }
 
 // SQLite's own waits grow to a tenth of a second, so a lock freed in the meantime is taken that much
-// later; a look every millisecond costs a system call or two.
-int SQLiteDatabase::WaitForLock(void* connection, int) {
+// later. A look costs a system call or two: one every tenth of a millisecond while the wait is no longer
+// than a save, so that another copy that saves again at once seldom takes the lock back first; one every
+// millisecond after.
+int SQLiteDatabase::WaitForLock(void* connection, int attempts) {
     auto* self = static_cast<SQLiteDatabase*>(connection);
     if (self->mBusyDeadline.hasExpired() || self->HasMoved())
         return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(attempts < 500 ? 100 : 1000));
     return 1;
 }
 

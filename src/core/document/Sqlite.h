@@ -75,8 +75,8 @@ public:
     int PageSize();
     // How long a statement waits for another connection's lock before it answers "database is locked".
     void SetBusyTimeout(int milliseconds);
-    // A statement waits for another connection's lock until the deadline, looking again every millisecond
-    // so that a lock is taken as soon as it is freed; it stops waiting as soon as the file was replaced
+    // A statement waits for another connection's lock until the deadline, looking again often, so that a
+    // lock is taken as soon as it is freed; it stops waiting as soon as the file was replaced
     // under its name, since the lock it waits for is then on a file that no longer bears the name.
     void SetBusyDeadline(const QDeadlineTimer& deadline);
     // True when the file this connection has open was removed or another file was put under its name.
