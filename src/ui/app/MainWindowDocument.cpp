@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,40 @@ int AskAboutChangedFile(const QString& path, QObject* parent) {
     question.alternateCaption = QStringLiteral("Save Over It");
     question.parent = parent;
     return Dialogs::Instance().Alert(question);
+}
+
+// Past this many characters a folder named in a question gives up its middle.
+constexpr qsizetype kFolderChars = 60;
+
+// The folder with those between its first one and the ones nearest the file put as "…", so that the
+// question stays readable; the nearest folder is kept whole whatever its length.
+QString ElidedFolder(const QString& folder) {
+    if (folder.size() <= kFolderChars)
+        return folder;
+    const QStringList parts = folder.split(QLatin1Char('/'));
+    // "/home" of "/home/u/...": the root's empty name and the first folder.
+    const qsizetype headParts = parts.constFirst().isEmpty() ? 2 : 1;
+    const QString head = parts.mid(0, headParts).join(QLatin1Char('/')) + QStringLiteral("/\u2026/");
+    qsizetype tailStart = parts.size() - 1;
+    qsizetype length = head.size() + parts.constLast().size();
+    while (tailStart - 1 > headParts && length + 1 + parts.at(tailStart - 1).size() <= kFolderChars)
+        length += 1 + parts.at(--tailStart).size();
+    if (tailStart <= headParts)
+        return folder;
+    return head + parts.mid(tailStart).join(QLatin1Char('/'));
+}
+
+// The folders of two files of one name, as the question tells them apart: shortened where that still
+// leaves them different, else whole.
+std::pair<QString, QString> DistinctFolders(const QFileInfo& one, const QFileInfo& other) {
+    std::pair<QString, QString> folders{ElidedFolder(one.absolutePath()), ElidedFolder(other.absolutePath())};
+    if (folders.first == folders.second)
+        folders = {one.absolutePath(), other.absolutePath()};
+    return {QDir::toNativeSeparators(folders.first), QDir::toNativeSeparators(folders.second)};
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 } // namespace
@@ -144,12 +179,20 @@ bool MainWindow::Event_CancelClose(bool) {
 
 bool MainWindow::CancelOpen(const QString& otherFile) {
     const QString own = Module_Database::MainDatabaseFile();
-    const QString before =
-        QStringLiteral("before opening ") + QFileInfo(otherFile).fileName() + QLatin1Char('?');
+    const QFileInfo ownInfo(own);
+    const QFileInfo otherInfo(otherFile);
+    const QString name = otherInfo.fileName();
+    const QString before = QStringLiteral("before opening ") + name + QLatin1Char('?');
     // Naming the own file twice would read as if two documents were involved.
-    const bool again = !own.isEmpty() && QFileInfo(own) == QFileInfo(otherFile);
-    return KeepDocument(QStringLiteral("Save ") + before,
-                        again ? QStringLiteral("before opening it again?") : before);
+    const bool again = !own.isEmpty() && ownInfo == otherInfo;
+    QString changesEnding = again ? QStringLiteral("before opening it again?") : before;
+    // Two files of one name read as one unless their folders are named.
+    if (!own.isEmpty() && !again && ownInfo.fileName() == name) {
+        const auto [ownFolder, otherFolder] = DistinctFolders(ownInfo, otherInfo);
+        changesEnding = QStringLiteral("in ") + Quoted(ownFolder) + QStringLiteral(" before opening ") +
+                        name + QStringLiteral(" in ") + Quoted(otherFolder) + QLatin1Char('?');
+    }
+    return KeepDocument(QStringLiteral("Save ") + before, changesEnding);
 }
 
 bool MainWindow::KeepDocument(const QString& notSavedQuestion, const QString& changesEnding) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,43 @@ bool SaveFirstDocument(const QString& path) {
     Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
     return Module_Database::ExportDatabase(path);
 }
+
+// The cursor the window shows as each SQLite connection to the file is made, through SQLite's automatic
+// extensions, which run at every connection's start.
+class CursorAtConnect {
+public:
+    explicit CursorAtConnect(const QString& file) {
+        Watched() = QFileInfo(file).canonicalFilePath();
+        Seen().clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Note));
+    }
+    ~CursorAtConnect() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Note));
+        Watched().clear();
+    }
+    CursorAtConnect(const CursorAtConnect&) = delete;
+    CursorAtConnect& operator=(const CursorAtConnect&) = delete;
+    // One shape per connection to the file; -1 where no cursor of the program's own was shown.
+    QList<int> Shapes() const { return Seen(); }
+
+private:
+    static QString& Watched() {
+        static QString file;
+        return file;
+    }
+    static QList<int>& Seen() {
+        static QList<int> shapes;
+        return shapes;
+    }
+    static int Note(sqlite3* db, char**, const sqlite3_api_routines*) {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (name && *name && QFileInfo(QFile::decodeName(name)).canonicalFilePath() == Watched()) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            Seen() << (cursor ? int(cursor->shape()) : -1);
+        }
+        return SQLITE_OK;
+    }
+};
 
 } // namespace
 
@@ -202,6 +240,33 @@ private slots:
 
         QVERIFY(during);
         QCOMPARE(dialogs->Texts(), QStringList{"An error occurred. Error: Disk full"});
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // An open may wait for another program's lock as a save does: the window shows it waits while the open
+    // connects to the file, and no longer once the open has ended, a failed one included.
+    void theOpenShowsTheWaitCursorUntilItEnds_data() {
+        QTest::addColumn<bool>("document");
+        QTest::newRow("a document") << true;
+        QTest::newRow("a file that is no database") << false;
+    }
+    void theOpenShowsTheWaitCursorUntilItEnds() {
+        QFETCH(bool, document);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        if (document) {
+            QVERIFY(SaveFirstDocument(path));
+        } else {
+            QFile junk(path);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            QCOMPARE(junk.write(QByteArray(4096, 'x')), 4096);
+        }
+        const CursorAtConnect watch(path);
+
+        QCOMPARE(Module_Database::OpenMainDatabase(path), document);
+
+        QCOMPARE(watch.Shapes(), QList<int>{Qt::WaitCursor});
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 

@@ -4,12 +4,17 @@
 #include "TestRegistry.h"
 #include "core/platform/SpellChecker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +35,9 @@ std::shared_ptr<SpellChecker> OpenCommon(const QTemporaryDir& folder, const QByt
     words << QString::fromUtf8("café");
     return SpellChecker::Open(SpellFixtures::WriteDictionary(folder.path(), "en_US", words, encoding));
 }
+
+const char kEndChild[] = "PLENMOOR_END_OF_RUN_CHILD";
+const char kNoBuildRuns[] = "No build runs after the application is gone";
 
 } // namespace
 
@@ -142,6 +150,41 @@ private slots:
         QVERIFY(!SpellChecker::WaitForBuilds(std::chrono::milliseconds(50)));
         hold.Release();
         QVERIFY(SpellChecker::WaitForBuilds(std::chrono::seconds(10)));
+    }
+
+    // The application's end waits for a build still under way, a dropped one included, before the process
+    // tears down what the build uses. The run is a child copy of this program, which says once its
+    // application is gone whether a build still runs.
+    void theEndOfTheRunWaitsForBuilds_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("build under way") << false;
+        QTest::newRow("build dropped by a folder change") << true;
+    }
+    void theEndOfTheRunWaitsForBuilds() {
+        QFETCH(bool, dropped);
+        if (qEnvironmentVariableIsSet(kEndChild)) {
+            EndWhileBuilding(dropped);
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kEndChild), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {metaObject()->className(), QStringLiteral("theEndOfTheRunWaitsForBuilds:") +
+                                                    QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(child.waitForStarted());
+        // A hang detector, not a time limit.
+        const bool ended = child.waitForFinished(20000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QByteArray output = child.readAll();
+        QVERIFY2(ended, output.constData());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0 && output.contains(kNoBuildRuns), output.constData());
     }
 
     void wordsWorthChecking_data() {
@@ -307,6 +350,47 @@ private slots:
         QVERIFY2(error.contains(SpellChecker::PersonalWordListPath()), qPrintable(error));
         QCOMPARE(ReadFile(SpellChecker::PersonalWordListPath()), full);
         QVERIFY(checker->IsCorrect("Plenmoor"));
+    }
+
+private:
+    // In the child: a build held until the application's destruction has begun, then let go.
+    void EndWhileBuilding(bool dropped) {
+        // Post routines run newest first: this one after the checker's own, the gate's before it.
+        qAddPostRoutine(SayWhetherABuildRuns);
+        // In the run's own home, which outlives the application, so that a build under way still finds
+        // its dictionary.
+        const QString folder = QDir::home().filePath(QStringLiteral("dictionaries"));
+        QVERIFY(QDir().mkpath(folder));
+        SpellFixtures::WriteDictionary(folder, QStringLiteral("en_US"), SpellFixtures::CommonWords());
+        SpellChecker::SetDictionaryFolder(folder);
+        const HookGuard unhook([] { SpellChecker::SetBeforeBuildForTesting(nullptr); });
+        SpellChecker::SetBeforeBuildForTesting([] {
+            EndGate().acquire();
+            // Still busy when the application goes.
+            QThread::msleep(200);
+        });
+        QObject context;
+        SpellChecker::WhenShared(&context, [](const std::shared_ptr<SpellChecker>&) {});
+        QCOMPARE(SpellChecker::SharedStatus(), SpellChecker::SharedState::Building);
+        if (dropped)
+            SpellChecker::SetDictionaryFolder({});
+        qAddPostRoutine([] { EndGate().release(); });
+        QVERIFY(!SpellChecker::WaitForBuilds(std::chrono::milliseconds(0)));
+    }
+
+    static QSemaphore& EndGate() {
+        static QSemaphore gate;
+        return gate;
+    }
+
+    static void SayWhetherABuildRuns() {
+        if (SpellChecker::WaitForBuilds(std::chrono::milliseconds(0))) {
+            std::fprintf(stderr, "%s\n", kNoBuildRuns);
+            return;
+        }
+        std::fprintf(stderr, "A build still runs after the application is gone\n");
+        std::fflush(stderr);
+        std::_Exit(1);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 #include "ui/app/OpenRecentMenuItem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -329,56 +330,90 @@ private slots:
 
     // The question says what is about to happen; closing the window and quitting keep their wording.
     void theQuestionNamesWhatComesNext_data() {
-        // "open" (File > Open), "recent" (Open Recent), "arguments" (the desktop hands the program A and
-        // then the next file), "close", "quit"
+        // "open" (File > Open), "recent" (Open Recent), "arguments" (the desktop hands the program its file
+        // and then the next file), "close", "quit"
         QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("ownFile"); // the document has its file A, else it was never saved
+        QTest::addColumn<QString>("own");  // the document's file A, or "" when it was never saved
         QTest::addColumn<QString>("next"); // the file opened next
+        // "{dir}" stands for the test's folder, "{top}" for the first folder of its path
         QTest::addColumn<QString>("question");
+        const QString a = QStringLiteral("A.qvdblite");
         const QString changesToA = QStringLiteral("Do you want to save changes to A.qvdblite ");
         const QString notSaved = QStringLiteral("This document has not been saved. ");
+        // Folders past what a question names whole; they differ only in their last folder.
+        const QString hospital =
+            QStringLiteral("Registrar rosters of the General Hospital, Department of Medicine/Rosters/2024/");
+        const QString elided = QStringLiteral("{top}/\u2026/Rosters/2024/");
         for (const QString& route : {QStringLiteral("open"), QStringLiteral("recent")}) {
             QTest::addRow("%s: changed file", qPrintable(route))
-                << route << true << QStringLiteral("B.qvdblite")
+                << route << a << QStringLiteral("B.qvdblite")
                 << changesToA + QStringLiteral("before opening B.qvdblite?");
             QTest::addRow("%s: never saved", qPrintable(route))
-                << route << false << QStringLiteral("B.qvdblite")
+                << route << QString() << QStringLiteral("B.qvdblite")
                 << notSaved + QStringLiteral("Save before opening B.qvdblite?");
             QTest::addRow("%s: its own file again", qPrintable(route))
-                << route << true << QStringLiteral("A.qvdblite")
-                << changesToA + QStringLiteral("before opening it again?");
+                << route << a << a << changesToA + QStringLiteral("before opening it again?");
             QTest::addRow("%s: another folder's file of the same name", qPrintable(route))
-                << route << true << QStringLiteral("other/A.qvdblite")
-                << changesToA + QStringLiteral("before opening A.qvdblite?");
+                << route << a << QStringLiteral("other/A.qvdblite")
+                << changesToA + QStringLiteral("in \"{dir}\" before opening A.qvdblite in \"{dir}/other\"?");
+            QTest::addRow("%s: never saved, then a file in another folder", qPrintable(route))
+                << route << QString() << QStringLiteral("other/A.qvdblite")
+                << notSaved + QStringLiteral("Save before opening A.qvdblite?");
+            QTest::addRow("%s: names that differ in case only", qPrintable(route))
+                << route << a << QStringLiteral("other/a.qvdblite")
+                << changesToA + QStringLiteral("before opening a.qvdblite?");
         }
+        QTest::newRow("open: long folders, shortened")
+            << QStringLiteral("open") << hospital + QStringLiteral("Term 1/A.qvdblite")
+            << hospital + QStringLiteral("Term 2/A.qvdblite")
+            << changesToA + QStringLiteral("in \"") + elided +
+                   QStringLiteral("Term 1\" before opening A.qvdblite in \"") + elided +
+                   QStringLiteral("Term 2\"?");
+        // Shortened, the two would read the same.
+        QTest::newRow("open: long folders that differ in their middle, whole")
+            << QStringLiteral("open") << hospital + QStringLiteral("Term 1/A.qvdblite")
+            << QStringLiteral("Registrar rosters of the General Hospital, Department of Surgery/Rosters/2024/"
+                              "Term 1/A.qvdblite")
+            << changesToA + QStringLiteral("in \"{dir}/") + hospital +
+                   QStringLiteral("Term 1\" before opening A.qvdblite in \"{dir}/Registrar rosters of the "
+                                  "General Hospital, Department of Surgery/Rosters/2024/Term 1\"?");
         // An opened document counts as changed until it is saved.
         QTest::newRow("arguments: opened file")
-            << QStringLiteral("arguments") << true << QStringLiteral("B.qvdblite")
+            << QStringLiteral("arguments") << a << QStringLiteral("B.qvdblite")
             << changesToA + QStringLiteral("before opening B.qvdblite?");
+        QTest::newRow("arguments: another folder's file of the same name")
+            << QStringLiteral("arguments") << a << QStringLiteral("other/A.qvdblite")
+            << changesToA + QStringLiteral("in \"{dir}\" before opening A.qvdblite in \"{dir}/other\"?");
         for (const QString& route : {QStringLiteral("close"), QStringLiteral("quit")}) {
             QTest::addRow("%s: changed file", qPrintable(route))
-                << route << true << QString() << SaveChangesText(QStringLiteral("A.qvdblite"));
-            QTest::addRow("%s: never saved", qPrintable(route)) << route << false << QString() << kNotSaved;
+                << route << a << QString() << SaveChangesText(QStringLiteral("A.qvdblite"));
+            QTest::addRow("%s: never saved", qPrintable(route))
+                << route << QString() << QString() << kNotSaved;
         }
     }
 
     void theQuestionNamesWhatComesNext() {
         QFETCH(QString, route);
-        QFETCH(bool, ownFile);
+        QFETCH(QString, own);
         QFETCH(QString, next);
         QFETCH(QString, question);
         Fixture f;
-        const QString a = f.path(QStringLiteral("A.qvdblite"));
+        const QString folder = QDir::toNativeSeparators(f.dir.path());
+        question.replace(QStringLiteral("{dir}"), folder)
+            .replace(QStringLiteral("{top}"), folder.section(QDir::separator(), 0, 1));
+        const QString a = own.isEmpty() ? f.path(QStringLiteral("A.qvdblite")) : f.path(own);
+        QVERIFY(QDir().mkpath(QFileInfo(a).absolutePath()));
         MakeDocumentFile(a, QStringLiteral("A"));
-        QVERIFY(QDir().mkpath(f.path(QStringLiteral("other"))));
         const QString nextFile = next.isEmpty() ? QString() : f.path(next);
-        if (!nextFile.isEmpty() && nextFile != a)
+        if (!nextFile.isEmpty() && nextFile != a) {
+            QVERIFY(QDir().mkpath(QFileInfo(nextFile).absolutePath()));
             MakeDocumentFile(nextFile, QStringLiteral("NEXT"));
+        }
         f.dialogs->NextAlert(Dialogs::Cancel);
         if (route == "arguments") {
             f.Start({a, nextFile});
         } else {
-            f.Start(ownFile ? QStringList{a} : QStringList());
+            f.Start(own.isEmpty() ? QStringList() : QStringList{a});
             AddRegistrar(QStringLiteral("EDIT"));
         }
 
@@ -403,8 +438,9 @@ private slots:
             QStringList({QStringLiteral("&Save"), QStringLiteral("Cancel"), QStringLiteral("&Don't Save")}));
         // Cancelled: the document stays as it was.
         QVERIFY(!f.app->HasEnded());
-        QCOMPARE(f.window()->DocumentTitle(), ownFile ? QStringLiteral("A") : QStringLiteral("New Roster"));
-        QCOMPARE(OpenRegistrars().value(0), ownFile ? QStringLiteral("A") : QStringLiteral("EDIT"));
+        QCOMPARE(f.window()->DocumentTitle(),
+                 own.isEmpty() ? QStringLiteral("New Roster") : QStringLiteral("A"));
+        QCOMPARE(OpenRegistrars().value(0), own.isEmpty() ? QStringLiteral("EDIT") : QStringLiteral("A"));
     }
 
     void failedOpenKeepsTheDocument() {
