@@ -175,9 +175,19 @@ private:
 };
 
 // A save that was killed half-way leaves its temporary file beside the document; whatever bears a
-// temporary's name is removed before the next save of that document writes. A temporary whose lock
-// another save holds is still being written, and one that cannot be locked at all may be.
-void RemoveStaleTemporaries(const QFileInfo& target) {
+// temporary's name is removed once this save has made its own (own, a handle of it). A temporary whose lock
+// another save holds is still being written, and one that cannot be locked at all may be. The document's
+// own file is never opened, not even through a hard link under a temporary's name (no one's temporary, and
+// left in place): closing any handle of the file would let go of the lock SQLite holds on it for this save
+// (locked, the connection that holds it).
+void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int own) {
+    struct stat made {};
+    if (::fstat(own, &made) != 0)
+        return;
+    const FileStamp document = StampOf(target.filePath());
+    // The lock is on a file that no longer bears the name, which could be any of them.
+    if (locked && locked->HasMoved())
+        return;
     // Read with the system's own calls: a name filter would build a pattern matcher at every save.
     const QByteArray folder = QFile::encodeName(target.absolutePath()) + '/';
     const QByteArray prefix = QFile::encodeName(TemporaryPrefix(target));
@@ -191,13 +201,35 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
     }
     ::closedir(listing);
     for (const QByteArray& path : stale) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) {
-            // A link is no one's temporary; a file this user cannot open is not this user's to remove.
-            if (errno == ELOOP)
-                ::unlink(path.constData());
+        // A handle that only names the file takes no part in locks; the file it names is the one judged and
+        // opened, whatever the name bears meanwhile.
+        const int named = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (named < 0)
+            continue;
+        struct stat status {};
+        const bool seen = ::fstat(named, &status) == 0;
+        const auto isOne = [&status](dev_t device, ino_t inode) {
+            return status.st_dev == device && status.st_ino == inode;
+        };
+        if (!seen || (document.exists && isOne(document.device, document.inode)) ||
+            isOne(made.st_dev, made.st_ino)) {
+            ::close(named);
             continue;
         }
+        // A link, or anything but a plain file, is no one's temporary.
+        if (!S_ISREG(status.st_mode)) {
+            if (SameFile(named, path))
+                ::unlink(path.constData());
+            ::close(named);
+            continue;
+        }
+        char reopen[32];
+        std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", named);
+        const int fd = ::open(reopen, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        ::close(named);
+        // A file this user cannot open is not this user's to remove.
+        if (fd < 0)
+            continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
             ::unlink(path.constData());
         ::close(fd);
@@ -401,12 +433,12 @@ void WriteDocumentToFile(const QString& document) {
     CheckWritable(target);
     // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
     const std::shared_ptr<SQLiteDatabase> settled = SettleJournals(target);
-    RemoveStaleTemporaries(target);
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
     // the document only once it is whole on the disk.
     SQLiteDatabase::Image image = source.Serialize();
     MarkRollbackJournal(image);
     LockedTemporary temporary(target);
+    RemoveStaleTemporaries(target, settled.get(), temporary.Handle());
     int error = 0;
     if (!SafeWrite::WriteAll(temporary.Handle(), reinterpret_cast<const char*>(image.bytes.get()), image.size,
                              error))
