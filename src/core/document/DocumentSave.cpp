@@ -106,7 +106,7 @@ mode_t NewFileMode() {
 
 // A save's temporary file, locked (flock) from its creation until it is renamed or removed: another save
 // of the same document tells by the lock that it is being written and leaves it alone. On a file system
-// without locks it is not locked, and no save removes it as litter.
+// without locks it is not locked, and another save tells by its age alone.
 class LockedTemporary {
 public:
     explicit LockedTemporary(const QFileInfo& target) : mTarget(target) {
@@ -176,11 +176,18 @@ private:
 
 // A save that was killed half-way leaves its temporary file beside the document; whatever bears a
 // temporary's name is removed once this save has made its own (own, a handle of it). A temporary whose lock
-// another save holds is still being written, and one that cannot be locked at all may be. The document's
-// own file is never opened, not even through a hard link under a temporary's name (no one's temporary, and
-// left in place): closing any handle of the file would let go of the lock SQLite holds on it for this save
-// (locked, the connection that holds it).
+// another save holds is still being written. Where the file system gives no locks, a temporary is told by
+// its age, by the file system's own clock (a share's may differ from this machine's): against the time of
+// this save's temporary. The document's own file is never opened, not even through a hard link under a
+// temporary's name (no one's temporary, and left in place): closing any handle of the file would let go of
+// the lock SQLite holds on it for this save (locked, the connection that holds it).
 void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int own) {
+    // A save writes its temporary in one write straight after making it, then syncs and renames it: no disk
+    // or share draws that out to an hour. Should a save be held that long all the same (a machine put to
+    // sleep, or a share that stops answering, in the middle of it), its temporary is gone and the save
+    // fails at its rename, saying so: that is the price of not keeping a whole copy of the document for
+    // every save ever killed.
+    constexpr time_t kAbandonedSeconds = 60 * 60;
     struct stat made {};
     if (::fstat(own, &made) != 0)
         return;
@@ -230,7 +237,10 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
         // A file this user cannot open is not this user's to remove.
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
+        const int refused = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        const bool abandoned =
+            NoLockService(refused) && made.st_mtim.tv_sec - status.st_mtim.tv_sec > kAbandonedSeconds;
+        if ((refused == 0 || abandoned) && SameFile(fd, path))
             ::unlink(path.constData());
         ::close(fd);
     }
