@@ -106,7 +106,7 @@ mode_t NewFileMode() {
 
 // A save's temporary file, locked (flock) from its creation until it is renamed or removed: another save
 // of the same document tells by the lock that it is being written and leaves it alone. On a file system
-// without locks it is not locked, and no save removes it as litter.
+// without locks it is not locked, and another save tells by its age alone.
 class LockedTemporary {
 public:
     explicit LockedTemporary(const QFileInfo& target) : mTarget(target) {
@@ -175,9 +175,26 @@ private:
 };
 
 // A save that was killed half-way leaves its temporary file beside the document; whatever bears a
-// temporary's name is removed before the next save of that document writes. A temporary whose lock
-// another save holds is still being written, and one that cannot be locked at all may be.
-void RemoveStaleTemporaries(const QFileInfo& target) {
+// temporary's name is removed once this save has made its own (own, a handle of it). A temporary whose lock
+// another save holds is still being written. Where the file system gives no locks, a temporary is told by
+// its age, by the file system's own clock (a share's may differ from this machine's): against the time of
+// this save's temporary. The document's own file is never opened, not even through a hard link under a
+// temporary's name (no one's temporary, and left in place): closing any handle of the file would let go of
+// the lock SQLite holds on it for this save (locked, the connection that holds it).
+void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int own) {
+    // A save writes its temporary in one write straight after making it, then syncs and renames it: no disk
+    // or share draws that out to an hour. Should a save be held that long all the same (a machine put to
+    // sleep, or a share that stops answering, in the middle of it), its temporary is gone and the save
+    // fails at its rename, saying so: that is the price of not keeping a whole copy of the document for
+    // every save ever killed.
+    constexpr time_t kAbandonedSeconds = 60 * 60;
+    struct stat made {};
+    if (::fstat(own, &made) != 0)
+        return;
+    const FileStamp document = StampOf(target.filePath());
+    // The lock is on a file that no longer bears the name, which could be any of them.
+    if (locked && locked->HasMoved())
+        return;
     // Read with the system's own calls: a name filter would build a pattern matcher at every save.
     const QByteArray folder = QFile::encodeName(target.absolutePath()) + '/';
     const QByteArray prefix = QFile::encodeName(TemporaryPrefix(target));
@@ -191,14 +208,39 @@ void RemoveStaleTemporaries(const QFileInfo& target) {
     }
     ::closedir(listing);
     for (const QByteArray& path : stale) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) {
-            // A link is no one's temporary; a file this user cannot open is not this user's to remove.
-            if (errno == ELOOP)
-                ::unlink(path.constData());
+        // A handle that only names the file takes no part in locks; the file it names is the one judged and
+        // opened, whatever the name bears meanwhile.
+        const int named = ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (named < 0)
+            continue;
+        struct stat status {};
+        const bool seen = ::fstat(named, &status) == 0;
+        const auto isOne = [&status](dev_t device, ino_t inode) {
+            return status.st_dev == device && status.st_ino == inode;
+        };
+        if (!seen || (document.exists && isOne(document.device, document.inode)) ||
+            isOne(made.st_dev, made.st_ino)) {
+            ::close(named);
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path))
+        // A link, or anything but a plain file, is no one's temporary.
+        if (!S_ISREG(status.st_mode)) {
+            if (SameFile(named, path))
+                ::unlink(path.constData());
+            ::close(named);
+            continue;
+        }
+        char reopen[32];
+        std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", named);
+        const int fd = ::open(reopen, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        ::close(named);
+        // A file this user cannot open is not this user's to remove.
+        if (fd < 0)
+            continue;
+        const int refused = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        const bool abandoned =
+            NoLockService(refused) && made.st_mtim.tv_sec - status.st_mtim.tv_sec > kAbandonedSeconds;
+        if ((refused == 0 || abandoned) && SameFile(fd, path))
             ::unlink(path.constData());
         ::close(fd);
     }
@@ -425,12 +467,12 @@ void WriteDocumentToFile(const QString& document) {
     CheckWritable(target);
     // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
     const std::shared_ptr<SQLiteDatabase> settled = SettleJournals(target);
-    RemoveStaleTemporaries(target);
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
     // the document only once it is whole on the disk.
     SQLiteDatabase::Image image = source.Serialize();
     MarkRollbackJournal(image);
     LockedTemporary temporary(target);
+    RemoveStaleTemporaries(target, settled.get(), temporary.Handle());
     int error = 0;
     if (!SafeWrite::WriteAll(temporary.Handle(), reinterpret_cast<const char*>(image.bytes.get()), image.size,
                              error))

@@ -7,8 +7,11 @@
 
 #include "core/document/Database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,31 @@ bool SaveOldThenAddMine(const QString& path) {
     const bool saved = Module_Database::ExportDatabase(path);
     Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('MINE')");
     return saved;
+}
+
+// In a child run of this test program: the document it writes into, the registrar it adds, and whether it
+// is to find the file free.
+const char kOtherDocument[] = "PLENMOOR_OTHER_DOCUMENT";
+const char kOtherAdds[] = "PLENMOOR_OTHER_ADDS";
+const char kOtherExpects[] = "PLENMOOR_OTHER_EXPECTS";
+
+// Another program in a process of its own (SQLite's locks are a process's: a connection in this one would
+// not see them go) adds a registrar to the file. Empty when it could write or was kept out as expected;
+// its output otherwise.
+QByteArray OtherProcessAdds(const QString& path, const QString& name, bool expected, const char* function) {
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOtherDocument), path);
+    environment.insert(QString::fromLatin1(kOtherAdds), name);
+    environment.insert(QString::fromLatin1(kOtherExpects), expected ? "written" : "refused");
+    other.setProcessEnvironment(environment);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QCoreApplication::applicationFilePath(), {"TestSaveBesideOtherPrograms", function});
+    if (!other.waitForFinished(60000))
+        return "did not end: " + other.readAll();
+    if (other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0)
+        return {};
+    return "ended with " + QByteArray::number(other.exitCode()) + ": " + other.readAll();
 }
 
 QString IntegrityOf(const QString& path) {
@@ -364,6 +393,37 @@ private slots:
         QCOMPARE(JournalsBeside(path), QStringList());
     }
 
+    // A hard link to the document under a temporary's name (a backup tool's, or a user's) is no save's
+    // temporary: the save leaves it alone and holds its lock on the file until the file is replaced.
+    void aLinkNamedAsATemporaryKeepsTheFileLocked() {
+        if (qEnvironmentVariableIsSet(kOtherDocument))
+            return AddAsAnotherProcess();
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        const QString link = dir.filePath(".Roster.qvdblite.plenmoor-save-LINKED");
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        QByteArray during = "the save did not write";
+        Module_Database::SetWriteFaultForTesting([&] {
+            during = OtherProcessAdds(path, "DURING", false, "aLinkNamedAsATemporaryKeepsTheFileLocked");
+        });
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QVERIFY2(during.isEmpty(), during.constData());
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
+        QVERIFY(QFileInfo::exists(link));
+        QCOMPARE(RegistrarsInFile(link), QStringList{"OLD"});
+        // The same other program writes the saved file once the save is over.
+        const QByteArray after =
+            OtherProcessAdds(path, "AFTER", true, "aLinkNamedAsATemporaryKeepsTheFileLocked");
+        QVERIFY2(after.isEmpty(), after.constData());
+        QCOMPARE(RegistrarsInFile(path), kMine + QStringList{"AFTER"});
+    }
+
     // The lock a save takes stays with the file it replaced: the file in its place is free for any
     // program, after one save and after the next.
     void theSavedFileIsFreeForOthers() {
@@ -379,6 +439,16 @@ private slots:
             QVERIFY(after.Add(name));
         }
         QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "MINE", "SECOND"}));
+    }
+
+private:
+    // In a child run: writes at once, or finds the file locked.
+    void AddAsAnotherProcess() {
+        OtherProgram other(qEnvironmentVariable(kOtherDocument));
+        const bool wrote = other.Run("BEGIN IMMEDIATE") &&
+                           other.Add(qEnvironmentVariable(kOtherAdds).toUtf8().constData()) &&
+                           other.Run("COMMIT");
+        QCOMPARE(wrote, qEnvironmentVariable(kOtherExpects) == "written");
     }
 };
 

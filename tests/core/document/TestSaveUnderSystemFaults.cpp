@@ -19,7 +19,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -95,6 +97,18 @@ private:
     std::thread mThread;
 };
 
+// Sets the file's times back by that many seconds from the modification time of another file in its folder,
+// as the file system's clock gave it.
+bool SetBack(const QString& path, const QString& reference, int seconds) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(reference).constData(), &status) != 0)
+        return false;
+    timespec times[2] = {status.st_mtim, status.st_mtim};
+    times[0].tv_sec -= seconds;
+    times[1].tv_sec -= seconds;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
 QStringList Listing(const QTemporaryDir& dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -111,8 +125,9 @@ private slots:
     }
     void cleanup() { Module_Database::ResetForTesting(); }
 
-    // A new file, an open and a save over it, with a killed save's temporary beside: each ends and
-    // succeeds, and the temporary stays, since no lock can tell that it is no one's.
+    // A new file, an open and a save over it, with killed saves' temporaries beside: each ends and
+    // succeeds. No lock tells whether a temporary is still being written, its age does: one untouched for
+    // two hours goes, one just written (as a save under way has) stays.
     void savesWithoutLocks_data() {
         QTest::addColumn<QByteArray>("locks");
         QTest::addColumn<bool>("flockOnly");
@@ -133,17 +148,20 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         const QString litter = "." + name + ".plenmoor-save-killed";
-        {
-            QFile killed(dir.filePath(litter));
+        const QString aged = "." + name + ".plenmoor-save-killed-long-ago";
+        for (const QString& left : {litter, aged}) {
+            QFile killed(dir.filePath(left));
             QVERIFY(killed.open(QIODevice::WriteOnly));
             killed.write("half a document");
         }
+        QVERIFY(SetBack(dir.filePath(aged), dir.filePath(litter), 2 * 60 * 60));
         {
             Faults faults(locks, flockOnly);
             QVERIFY(::flock(-1, 0) != 0 && errno != EBADF);
             FolderWatch watch(dir.path());
             Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('First')");
             QVERIFY(Module_Database::ExportDatabase(path));
+            QCOMPARE(Listing(dir), QStringList({litter, name}));
             QVERIFY(Module_Database::OpenMainDatabase(path));
             Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('Second')");
             QVERIFY(Module_Database::ExportDatabase(path));
