@@ -175,12 +175,12 @@ private:
 };
 
 // A save that was killed half-way leaves its temporary file beside the document; whatever bears a
-// temporary's name is removed once this save has made its own (own, a handle of it). A temporary whose lock
+// temporary's name is removed once this save has made its own (whose handle is own). A temporary whose lock
 // another save holds is still being written. Where the file system gives no locks, a temporary is told by
 // its age, by the file system's own clock (a share's may differ from this machine's): against the time of
 // this save's temporary. The document's own file is never opened, not even through a hard link under a
-// temporary's name (no one's temporary, and left in place): closing any handle of the file would let go of
-// the lock SQLite holds on it for this save (locked, the connection that holds it).
+// temporary's name, which is no one's temporary and is left in place: closing any handle of the file would
+// let go of the lock that the connection locked holds on it for this save.
 void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int own) {
     // A save writes its temporary in one write straight after making it, then syncs and renames it: no disk
     // or share draws that out to an hour. Should a save be held that long all the same (a machine put to
