@@ -168,59 +168,23 @@ private slots:
     }
 
     // An empty file is a database to SQLite (the sqlite3 shell, touch or a file manager's "new empty
-    // file" make one), so another program may write into it during the save and leave its journal.
+    // file" make one), so another program may write into it during the save and leave its journal. One that
+    // waits for locks (as most do by default) opens it during the save and gets its lock once the saved
+    // file is in place, on the file that no longer bears the name: SQLite lets no one write a file that was
+    // replaced under its name unless it holds no page at all, so the file that was empty must hold one by
+    // then. The other program's first write finds the file without a page: in write-ahead mode committed,
+    // in rollback mode a large one under way, whose journal the next open would replay.
     void anEmptyFileIsLockedToo_data() {
         QTest::addColumn<bool>("writeAhead");
-        QTest::newRow("rollback journal of a half-done write, killed") << false;
-        QTest::newRow("write-ahead log, committed, killed") << true;
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("rollback journal of a half-done write, killed") << false << false;
+        QTest::newRow("write-ahead log, committed, killed") << true << false;
+        QTest::newRow("waits for the lock; rollback journal of a half-done write, killed") << false << true;
+        QTest::newRow("waits for the lock; write-ahead log, committed, killed") << true << true;
     }
     void anEmptyFileIsLockedToo() {
         QFETCH(bool, writeAhead);
-        ScriptedDialogsGuard dialogs;
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Roster.qvdblite");
-        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
-        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD'), ('MINE')");
-        std::unique_ptr<OtherProgram> other;
-        bool wroteDuring = false;
-        Module_Database::SetWriteFaultForTesting([&] {
-            other = std::make_unique<OtherProgram>(path);
-            wroteDuring =
-                writeAhead
-                    ? other->Run("PRAGMA journal_mode = WAL") &&
-                          other->Run(
-                              "CREATE TABLE Registrars (Reg_ID INTEGER PRIMARY KEY, LastName, FirstName, "
-                              "ShortName, Notes)") &&
-                          other->Add("THEIRS")
-                    : other->Run("CREATE TABLE Registrars (Reg_ID INTEGER PRIMARY KEY, LastName, FirstName, "
-                                 "ShortName, Notes)") &&
-                          other->WriteUnderWay("THEIRS");
-        });
-
-        QVERIFY(Module_Database::ExportDatabase(path));
-
-        QVERIFY(other);
-        QVERIFY(!wroteDuring);
-        other->Killed();
-        other.reset();
-        QCOMPARE(dialogs->Texts(), QStringList());
-        Module_Database::ResetForTesting();
-        QCOMPARE(RegistrarsInFile(path), kMine);
-        QCOMPARE(IntegrityOf(path), QString("ok"));
-        QCOMPARE(JournalsBeside(path), QStringList());
-    }
-
-    // Another program that waits for locks (as most do by default) opens an empty file at the name during
-    // the save and waits for its lock. It gets the lock once the saved file is in place, on the file that no
-    // longer bears the name; SQLite lets no one write a file that was replaced under its name, unless it
-    // holds no page at all, so the file that was empty must hold one by then.
-    void anEmptyFileWaitedOnIsNotWrittenAfterTheSave_data() {
-        QTest::addColumn<bool>("writeAhead");
-        QTest::newRow("rollback journal of a half-done write, killed") << false;
-        QTest::newRow("write-ahead log, committed, killed") << true;
-    }
-    void anEmptyFileWaitedOnIsNotWrittenAfterTheSave() {
-        QFETCH(bool, writeAhead);
+        QFETCH(bool, waits);
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
@@ -228,24 +192,23 @@ private slots:
         Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD'), ('MINE')");
         std::unique_ptr<OtherProgram> other;
         std::thread waiting;
-        bool wroteAfter = false;
-        Module_Database::SetWriteFaultForTesting([&] {
-            other = std::make_unique<OtherProgram>(path);
-            other->WaitForLocks(5000);
-            waiting = std::thread([&] {
-                const char* table =
-                    "CREATE TABLE Registrars (Reg_ID INTEGER PRIMARY KEY, LastName, FirstName, ShortName, "
-                    "Notes)";
-                // Its first write is the one that finds the file without a page: in write-ahead mode
-                // committed, in rollback mode a large one under way, whose journal the next open replays.
-                wroteAfter =
-                    writeAhead
+        bool wrote = false;
+        const auto write = [&] {
+            const char* table =
+                "CREATE TABLE Registrars (Reg_ID INTEGER PRIMARY KEY, LastName, FirstName, ShortName, Notes)";
+            wrote = writeAhead
                         ? other->Run("PRAGMA journal_mode = WAL") && other->Run(table) && other->Add("THEIRS")
                         : other->Run("PRAGMA cache_size = 2") && other->Run("BEGIN IMMEDIATE") &&
                               other->Run(table) && other->Add("THEIRS") &&
                               other->Run("INSERT INTO Registrars (ShortName, Notes) "
                                          "VALUES ('PAD', zeroblob(200000))");
-            });
+        };
+        Module_Database::SetWriteFaultForTesting([&] {
+            other = std::make_unique<OtherProgram>(path);
+            if (!waits)
+                return write();
+            other->WaitForLocks(5000);
+            waiting = std::thread(write);
         });
 
         const bool saved = Module_Database::ExportDatabase(path);
@@ -254,7 +217,7 @@ private slots:
 
         QVERIFY(saved);
         QVERIFY(other);
-        QVERIFY(!wroteAfter);
+        QVERIFY(!wrote);
         other->Killed();
         other.reset();
         QCOMPARE(dialogs->Texts(), QStringList());
