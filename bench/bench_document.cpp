@@ -2,54 +2,20 @@
 // as many bytes, which is as fast as any safe save can be on the same disk; and saving a document of
 // everyday size over its file and into a new one. Compare "Time" (wall) with the plain write, and "CPU"
 // with what the program itself spends; "faults" are the page faults of one save.
-#include "TermFixtures.h"
+#include "Documents.h"
 #include "core/document/Database.h"
-#include "core/document/Sqlite.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-// Fills a new document with terms whose roster texts add up to about 5 MB.
-void BuildLargeDocument() {
-    Module_Database::ResetForTesting();
-    Module_Database::OpenMainDatabaseInMemory(QString());
-    SQLiteDatabase& db = Module_Database::DB();
-    Transaction transaction(db);
-    const QString roster = QString(R"({"Shift_ID":12,"AllocatedReg":null},)").repeated(2500);
-    for (int term = 0; term < 60; ++term)
-        db.ExecuteSQL("INSERT INTO Terms (Year, TermNo, DailyRoster) VALUES (?, ?, ?)",
-                      {2000 + term, 1, roster});
-    for (int reg = 0; reg < 500; ++reg)
-        db.ExecuteSQL("INSERT INTO Registrars (LastName, FirstName) VALUES (?, ?)",
-                      {QString("Name%1").arg(reg), "First"});
-    transaction.Commit();
-}
-
-// A roster document as a roster maker keeps it: 60 registrars with 200 leave rows, and one half-year term
-// with its daily roster; about 170 KB.
-void BuildSmallDocument() {
-    TermFixtures::BuildLargeTermDocument();
-}
-
-// The document built, then saved once into a folder of its own.
-struct SavedDocument {
-    QTemporaryDir dir;
-    QString path;
-    explicit SavedDocument(const std::function<void()>& build = BuildLargeDocument)
-        : path(dir.filePath("Document.qvdblite")) {
-        build();
-        Module_Database::WriteDocumentToFile(path);
-    }
-};
+using BenchDocuments::SavedDocument;
 
 // Page faults of the process, minor and major, since it started.
 long PageFaults() {
@@ -96,9 +62,15 @@ void BM_SaveFiveMegabytes(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFiveMegabytes)->Unit(benchmark::kMillisecond);
 
-// Save over the document's own file, as File > Save does.
+// Save over the document's own file, as File > Save does. Its instructions per save, which the machine's
+// load does not move: the Ir of the line naming this benchmark, divided by its calls (Nx), from
+//   valgrind --tool=callgrind --callgrind-out-file=save.callgrind
+//     --toggle-collect='Module_Database::WriteDocumentToFile(QString const&)'
+//     build/bench/plenmoor_bench --benchmark_filter='^BM_SaveSmallDocument$'
+//   callgrind_annotate --inclusive=yes --tree=caller save.callgrind 2>/dev/null |
+//     grep '< .*BM_SaveSmallDocument'
 void BM_SaveSmallDocument(benchmark::State& state) {
-    SavedDocument document(BuildSmallDocument);
+    SavedDocument document(BenchDocuments::BuildSmall);
     {
         const FaultCounter faults(state);
         for (auto _ : state)
@@ -111,7 +83,7 @@ BENCHMARK(BM_SaveSmallDocument)->Unit(benchmark::kMillisecond);
 // The same save where no file is yet: nothing to lock, and no old file to let go. The difference from the
 // save over the file is what replacing a file costs.
 void BM_SaveSmallDocumentToNewFile(benchmark::State& state) {
-    SavedDocument document(BuildSmallDocument);
+    SavedDocument document(BenchDocuments::BuildSmall);
     {
         const FaultCounter faults(state);
         for (auto _ : state) {
