@@ -1,5 +1,6 @@
 // Saving a document whose file other SQLite programs use or used: their journals never reach the saved
 // file, and neither during the save nor after it can they write the file it replaced.
+#include "ChildRun.h"
 #include "Fixtures.h"
 #include "OtherProgram.h"
 #include "ScriptedDialogs.h"
@@ -7,11 +8,9 @@
 
 #include "core/document/Database.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -43,19 +42,11 @@ const char kOtherExpects[] = "PLENMOOR_OTHER_EXPECTS";
 // not see them go) adds a registrar to the file. Empty when it could write or was kept out as expected;
 // its output otherwise.
 QByteArray OtherProcessAdds(const QString& path, const QString& name, bool expected, const char* function) {
-    QProcess other;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kOtherDocument), path);
-    environment.insert(QString::fromLatin1(kOtherAdds), name);
-    environment.insert(QString::fromLatin1(kOtherExpects), expected ? "written" : "refused");
-    other.setProcessEnvironment(environment);
-    other.setProcessChannelMode(QProcess::MergedChannels);
-    other.start(QCoreApplication::applicationFilePath(), {"TestSaveBesideOtherPrograms", function});
-    if (!other.waitForFinished(60000))
-        return "did not end: " + other.readAll();
-    if (other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0)
-        return {};
-    return "ended with " + QByteArray::number(other.exitCode()) + ": " + other.readAll();
+    ChildRun other("TestSaveBesideOtherPrograms", QString::fromLatin1(function),
+                   {{QString::fromLatin1(kOtherDocument), path},
+                    {QString::fromLatin1(kOtherAdds), name},
+                    {QString::fromLatin1(kOtherExpects), expected ? "written" : "refused"}});
+    return other.Failure(60000);
 }
 
 QString IntegrityOf(const QString& path) {

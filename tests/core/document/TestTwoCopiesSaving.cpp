@@ -1,5 +1,6 @@
 // Two copies of the program on one document: each waits out the other's save, when it opens the document
 // and when it saves it, and neither is refused. The other copy is a child run of this test program.
+#include "ChildRun.h"
 #include "Fixtures.h"
 #include "OtherProgram.h"
 #include "ScriptedDialogs.h"
@@ -7,12 +8,10 @@
 
 #include "core/document/Database.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -41,40 +40,14 @@ bool WaitFor(const QString& mark) {
     return QFileInfo::exists(mark);
 }
 
-class Copy {
+// Another copy of the program: a child run of this test program.
+class Copy : public ChildRun {
 public:
-    Copy(const QString& name, const QString& document, const QString& marks, const QString& function) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kCopy), name);
-        environment.insert(QString::fromLatin1(kDocument), document);
-        environment.insert(QString::fromLatin1(kMarks), marks);
-        mProcess.setProcessEnvironment(environment);
-        mProcess.setProcessChannelMode(QProcess::MergedChannels);
-        mProcess.start(QCoreApplication::applicationFilePath(), {"TestTwoCopiesSaving", function});
-        mProcess.waitForStarted();
-    }
-    ~Copy() {
-        if (mProcess.state() != QProcess::NotRunning) {
-            mProcess.kill();
-            mProcess.waitForFinished();
-        }
-    }
-    Copy(const Copy&) = delete;
-    Copy& operator=(const Copy&) = delete;
-
-    bool Running() { return mProcess.state() == QProcess::Running && !mProcess.waitForFinished(0); }
-    // The child's output when it failed or did not end; empty when it passed.
-    QByteArray Failure() {
-        const bool ended = mProcess.waitForFinished(120000);
-        const QByteArray output = mProcess.readAll();
-        if (!ended)
-            return "did not end: " + output;
-        return mProcess.exitStatus() == QProcess::NormalExit && mProcess.exitCode() == 0 ? QByteArray()
-                                                                                         : output;
-    }
-
-private:
-    QProcess mProcess;
+    Copy(const QString& name, const QString& document, const QString& marks, const QString& function)
+        : ChildRun("TestTwoCopiesSaving", function,
+                   {{QString::fromLatin1(kCopy), name},
+                    {QString::fromLatin1(kDocument), document},
+                    {QString::fromLatin1(kMarks), marks}}) {}
 };
 
 void SaveDocumentWith(const QString& path, const QStringList& names) {

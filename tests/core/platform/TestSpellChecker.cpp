@@ -1,14 +1,13 @@
 // The spelling dictionary: which one a locale gets, which words of a text are checked, both dictionary
 // encodings, and the personal word list that "Add to Dictionary" keeps.
+#include "ChildRun.h"
 #include "SpellFixtures.h"
 #include "TestRegistry.h"
 #include "core/platform/SpellChecker.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,25 +165,12 @@ private slots:
             EndWhileBuilding(dropped);
             return;
         }
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kEndChild), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {metaObject()->className(), QStringLiteral("theEndOfTheRunWaitsForBuilds:") +
-                                                    QString::fromUtf8(QTest::currentDataTag())});
-        QVERIFY(child.waitForStarted());
-        // A hang detector, not a time limit.
-        const bool ended = child.waitForFinished(20000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QByteArray output = child.readAll();
-        QVERIFY2(ended, output.constData());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0 && output.contains(kNoBuildRuns), output.constData());
+        ChildRun child(metaObject()->className(),
+                       QStringLiteral("theEndOfTheRunWaitsForBuilds:") +
+                           QString::fromUtf8(QTest::currentDataTag()),
+                       {{QString::fromLatin1(kEndChild), QStringLiteral("1")}});
+        const QByteArray failed = child.Failure(20000);
+        QVERIFY2(failed.isEmpty() && child.Output().contains(kNoBuildRuns), child.Output().constData());
     }
 
     void wordsWorthChecking_data() {

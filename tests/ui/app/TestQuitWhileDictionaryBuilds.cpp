@@ -1,5 +1,6 @@
 // File > Quit ends the process while the dictionary is still being built, stuck or not. The run is a child
 // copy of this program, so that a quit that waits for the build shows as a child that never ends.
+#include "ChildRun.h"
 #include "ShellTestSupport.h"
 #include "SpellFixtures.h"
 #include "TestRegistry.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSemaphore>
 #include <QTest>
 #include <QTextEdit>
@@ -57,25 +57,12 @@ private slots:
             RunThenQuit(stuck);
             return;
         }
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {metaObject()->className(),
-                     QStringLiteral("quitEndsTheProcess:") + QString::fromUtf8(QTest::currentDataTag())});
-        QVERIFY(child.waitForStarted());
-        // A hang detector, not a time limit: the child needs a few seconds.
-        const bool ended = child.waitForFinished(20000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QByteArray output = child.readAll();
-        QVERIFY2(ended, output.constData());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, output.constData());
+        // The child needs a few seconds.
+        ChildRun child(metaObject()->className(),
+                       QStringLiteral("quitEndsTheProcess:") + QString::fromUtf8(QTest::currentDataTag()),
+                       {{QString::fromLatin1(kChild), QStringLiteral("1")}});
+        const QByteArray failed = child.Failure(20000);
+        QVERIFY2(failed.isEmpty(), failed.constData());
     }
 
 private:
