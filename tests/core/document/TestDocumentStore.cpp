@@ -542,11 +542,13 @@ private slots:
     // Nothing of a damaged file can be read, so the save that the user asked for replaces it, with its
     // journals, as it replaces a file of any other kind.
     void aDamagedFileIsReplaced_data() {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content"); // empty: the document as saved, cut to half its length
         QTest::newRow("SQLite's header, then nothing that can be read")
             << QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x');
         QTest::newRow("SQLite's header cut short")
             << QByteArray("SQLite format 3", 16) + QByteArray(10, '\xff');
+        // Its first page says it is longer than it is: SQLite calls it corrupt rather than no database.
+        QTest::newRow("the document cut to half its length") << QByteArray();
     }
     void aDamagedFileIsReplaced() {
         QFETCH(QByteArray, content);
@@ -554,6 +556,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveFirstDocument(path));
+        if (content.isEmpty()) {
+            QFile saved(path);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            content = saved.read(saved.size() / 2);
+        }
         for (const QString& name : {path, path + "-journal"}) {
             QFile file(name);
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -253,17 +253,24 @@ private slots:
     // window, or another one chosen in Save As. Once the user says to replace it, it is replaced.
     void aDamagedFileIsReplacedOnceTheUserSaysSo_data() {
         QTest::addColumn<bool>("ownFile");
-        QTest::newRow("own file, Save Over It") << true;
-        QTest::newRow("another file, Save As and Replace") << false;
+        QTest::addColumn<bool>("halved"); // a document cut to half its length, else garbage after the header
+        QTest::newRow("own file, Save Over It") << true << false;
+        QTest::newRow("another file, Save As and Replace") << false << false;
+        QTest::newRow("own file cut to half its length, Save Over It") << true << true;
     }
     void aDamagedFileIsReplacedOnceTheUserSaysSo() {
         QFETCH(bool, ownFile);
+        QFETCH(bool, halved);
         OpenedDocument d;
         const QString damaged = ownFile ? d.file : d.f.path(QStringLiteral("Damaged.qvdblite"));
         {
             QFile file(damaged);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x'));
+            if (halved) {
+                QVERIFY(file.resize(file.size() / 2));
+            } else {
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x'));
+            }
         }
         QString asked;
         if (ownFile) {
