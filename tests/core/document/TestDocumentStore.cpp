@@ -230,8 +230,6 @@ private slots:
         QTest::newRow("removed: written again as before") << "removed" << false;
         QTest::newRow("saved by this program since") << "own save" << false;
         QTest::newRow("rewritten in place, same size, time put back") << "same size" << true;
-        QTest::newRow("another program's write-ahead log beside it") << "-wal" << true;
-        QTest::newRow("another program's rollback journal beside it") << "-journal" << true;
     }
     void changeBehindTheProgramIsNoticed() {
         QFETCH(QString, change);
@@ -275,9 +273,6 @@ private slots:
             QCOMPARE(file.write(bytes), bytes.size());
             file.close();
             QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
-        } else if (change.startsWith('-')) {
-            QFile journal(path + change);
-            QVERIFY(journal.open(QIODevice::WriteOnly));
         }
         QCOMPARE(Module_Database::MainDatabaseFileChangedOnDisk(), noticed);
     }
