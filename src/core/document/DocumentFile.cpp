@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
+#include <QtEndian>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -15,6 +16,53 @@ namespace {
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// SQLite writes these bytes at the start of a rollback journal only once the journal is on the disk, just
+// before it writes the database file itself; a journal without them is not played back.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+// A write-ahead log: a header, then frames of a header and a page each. A frame counts only while it
+// carries the salts of the log's header, which SQLite renews whenever it begins the log again; it plays
+// frames back from the first on, so a log whose first frame is not whole, or is older than its header,
+// holds nothing.
+constexpr int kLogHeader = 32;
+constexpr int kFrameHeader = 24;
+constexpr quint32 kLogMagic = 0x377f0682; // the lowest bit tells the byte order of the checksums
+constexpr int kLogPageSize = 8;
+constexpr int kLogSalts = 16;
+constexpr int kFrameSalts = 8;
+
+bool LogHoldsAFrame(const unsigned char* bytes, off_t size) {
+    const quint32 pageSize = qFromBigEndian<quint32>(bytes + kLogPageSize);
+    const bool header = (qFromBigEndian<quint32>(bytes) | 1) == (kLogMagic | 1) && pageSize >= 512 &&
+                        pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+    return header && size >= kLogHeader + kFrameHeader + off_t(pageSize) &&
+           std::memcmp(bytes + kLogSalts, bytes + kLogHeader + kFrameSalts, 8) == 0;
+}
+
+enum class Journal { Rollback, WriteAhead };
+
+// Whether SQLite would put what the journal holds into the database, from the first bytes that tell it.
+// One that is no regular file or cannot be read counts: what it holds cannot be told, and a question too
+// many costs the user less than another program's changes saved over without one.
+bool HoldsChanges(const QString& path, Journal kind) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno != ENOENT;
+    unsigned char bytes[kLogHeader + kFrameHeader] = {};
+    const ssize_t wanted = kind == Journal::Rollback ? ssize_t(sizeof kJournalMagic) : ssize_t(sizeof bytes);
+    struct stat status {};
+    bool holds = true;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        const ssize_t read = ::pread(fd, bytes, std::size_t(wanted), 0);
+        if (read >= 0)
+            holds = read == wanted &&
+                    (kind == Journal::Rollback ? std::memcmp(bytes, kJournalMagic, sizeof kJournalMagic) == 0
+                                               : LogHoldsAFrame(bytes, status.st_size));
+    }
+    ::close(fd);
+    return holds;
 }
 
 } // namespace
@@ -42,9 +90,8 @@ QString WriteTarget(const QString& file) {
 const char* const kCompanionSuffixes[3] = {"-wal", "-journal", "-shm"};
 
 bool HasJournal(const QString& file) {
-    return std::any_of(kCompanionSuffixes, kCompanionSuffixes + kJournals, [&file](const char* suffix) {
-        return QFileInfo::exists(file + QLatin1String(suffix));
-    });
+    return HoldsChanges(file + QStringLiteral("-wal"), Journal::WriteAhead) ||
+           HoldsChanges(file + QStringLiteral("-journal"), Journal::Rollback);
 }
 
 bool NoLockService(int error) {

@@ -45,6 +45,10 @@ QString WriteTarget(const QString& file);
 extern const char* const kCompanionSuffixes[3];
 constexpr int kJournals = 2;
 
+// True when a journal beside the file holds changes that SQLite would put into it at its next open. One
+// that holds nothing (emptied, or its header wiped, as SQLite leaves a journal it keeps between writes) is
+// left by a program that wrote nothing or whose writes are already in the file. One that cannot be read
+// counts.
 bool HasJournal(const QString& file);
 
 // What a file system answers for a lock it cannot give at all (an NFS home without its lock service,

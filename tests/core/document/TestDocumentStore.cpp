@@ -295,8 +295,6 @@ private slots:
         QTest::newRow("removed: written again as before") << "removed" << false;
         QTest::newRow("saved by this program since") << "own save" << false;
         QTest::newRow("rewritten in place, same size, time put back") << "same size" << true;
-        QTest::newRow("another program's write-ahead log beside it") << "-wal" << true;
-        QTest::newRow("another program's rollback journal beside it") << "-journal" << true;
     }
     void changeBehindTheProgramIsNoticed() {
         QFETCH(QString, change);
@@ -340,9 +338,6 @@ private slots:
             QCOMPARE(file.write(bytes), bytes.size());
             file.close();
             QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
-        } else if (change.startsWith('-')) {
-            QFile journal(path + change);
-            QVERIFY(journal.open(QIODevice::WriteOnly));
         }
         QCOMPARE(Module_Database::MainDatabaseFileChangedOnDisk(), noticed);
     }
@@ -607,11 +602,13 @@ private slots:
     // Nothing of a damaged file can be read, so the save that the user asked for replaces it, with its
     // journals, as it replaces a file of any other kind.
     void aDamagedFileIsReplaced_data() {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content"); // empty: the document as saved, cut to half its length
         QTest::newRow("SQLite's header, then nothing that can be read")
             << QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x');
         QTest::newRow("SQLite's header cut short")
             << QByteArray("SQLite format 3", 16) + QByteArray(10, '\xff');
+        // Its first page says it is longer than it is: SQLite calls it corrupt rather than no database.
+        QTest::newRow("the document cut to half its length") << QByteArray();
     }
     void aDamagedFileIsReplaced() {
         QFETCH(QByteArray, content);
@@ -619,6 +616,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveFirstDocument(path));
+        if (content.isEmpty()) {
+            QFile saved(path);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            content = saved.read(saved.size() / 2);
+        }
         for (const QString& name : {path, path + "-journal"}) {
             QFile file(name);
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -152,19 +152,22 @@ private slots:
     }
 
     // The other program opened the document first (FIRST), this one then opened it, and the other wrote
-    // again (SECOND) and still has it open, or was killed, leaving its journal.
+    // again (SECOND) and still has it open, or was killed, leaving its journal. A write under way that has
+    // not reached the file yet changed nothing: no question, only the file held by the other program.
     void journalOfAnotherProgram_data() {
         QTest::addColumn<bool>("writeAhead"); // else a rollback journal
         QTest::addColumn<bool>("killed");     // else still open
-        QTest::newRow("write-ahead log, held open") << true << false;
-        QTest::newRow("rollback journal of a write under way") << false << false;
-        QTest::newRow("write-ahead log of a killed program") << true << true;
-        QTest::newRow("rollback journal of a killed program") << false << true;
+        QTest::addColumn<bool>("asked");      // whether the file was changed outside
+        QTest::newRow("write-ahead log, held open") << true << false << true;
+        QTest::newRow("rollback journal of a write under way") << false << false << false;
+        QTest::newRow("write-ahead log of a killed program") << true << true << true;
+        QTest::newRow("rollback journal of a killed program") << false << true << true;
     }
 
     void journalOfAnotherProgram() {
         QFETCH(bool, writeAhead);
         QFETCH(bool, killed);
+        QFETCH(bool, asked);
         const QStringList theirs = {QStringLiteral("OLD"), QStringLiteral("FIRST"), QStringLiteral("SECOND")};
         const QStringList mine = {QStringLiteral("OLD"), QStringLiteral("FIRST"), QStringLiteral("MINE")};
         Fixture f;
@@ -193,16 +196,21 @@ private slots:
             QStringLiteral("\"Roster.qvdblite\" was changed outside this window since you opened or last "
                            "saved it.");
         // A program that still holds the document would put its journal back over the new file.
-        QCOMPARE(f.dialogs->Texts(), killed ? QStringList{question} : QStringList({question, kHeldOpen}));
+        QCOMPARE(f.dialogs->Texts(), (asked ? QStringList{question} : QStringList()) +
+                                         (killed ? QStringList() : QStringList{kHeldOpen}));
         QCOMPARE(saved, killed);
         QCOMPARE(Module_Database::Changed(), !killed);
         QCOMPARE(Module_Database::MainDatabaseFile(), file);
         if (!killed) {
-            // Save As still writes this document under another name.
+            // Save As still writes this document under another name: the question's, or File > Save As.
             f.dialogs->Clear();
-            f.dialogs->NextAlert(Dialogs::Action);
             f.dialogs->NextFile(f.path(QStringLiteral("Mine")));
-            QVERIFY(f.window()->DoSave());
+            if (asked) {
+                f.dialogs->NextAlert(Dialogs::Action);
+                QVERIFY(f.window()->DoSave());
+            } else {
+                QVERIFY(f.window()->DoSaveAs(false));
+            }
             QCOMPARE(RegistrarsInFile(f.path(QStringLiteral("Mine.qvdblite"))), mine);
             QCOMPARE(JournalVersions(f.path(QStringLiteral("Mine.qvdblite"))), QByteArray("\x01\x01"));
             if (!writeAhead)
@@ -249,21 +257,58 @@ private slots:
         QCOMPARE(RegistrarsInFile(file), opened + QStringList{QStringLiteral("MINE")});
     }
 
+    // The sqlite3 shell ran on the document in TRUNCATE journal mode before it was opened: the empty
+    // journal it leaves holds nothing, and the first save asks nothing.
+    void anEmptyJournalAsksNothing() {
+        Fixture f;
+        const QString file = f.path(QStringLiteral("Roster.qvdblite"));
+        MakeDocumentFile(file, QStringLiteral("OLD"));
+        {
+            OtherProgram shell(file);
+            QVERIFY(shell.Run("PRAGMA journal_mode = TRUNCATE"));
+            QVERIFY(shell.Add("SHELL"));
+        }
+        QCOMPARE(QFileInfo(file + QStringLiteral("-journal")).size(), qint64(0));
+        f.Start({file});
+        QCOMPARE(OpenRegistrars(), QStringList({QStringLiteral("OLD"), QStringLiteral("SHELL")}));
+        Module_Database::DB().ExecuteSQL(QStringLiteral(
+            "INSERT INTO Registrars (LastName, FirstName, ShortName) VALUES ('M', 'E', 'MINE')"));
+        Module_Database::SetChanged(true);
+
+        const bool saved = f.window()->DoSave();
+
+        QCOMPARE(f.dialogs->Texts(), QStringList());
+        QVERIFY(saved);
+        QVERIFY(!Module_Database::Changed());
+        QCOMPARE(JournalsBeside(file), QStringList());
+        f.app.reset();
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(file),
+                 QStringList({QStringLiteral("OLD"), QStringLiteral("SHELL"), QStringLiteral("MINE")}));
+    }
+
     // A file that starts as SQLite's do but cannot be read: the document's own, damaged outside this
     // window, or another one chosen in Save As. Once the user says to replace it, it is replaced.
     void aDamagedFileIsReplacedOnceTheUserSaysSo_data() {
         QTest::addColumn<bool>("ownFile");
-        QTest::newRow("own file, Save Over It") << true;
-        QTest::newRow("another file, Save As and Replace") << false;
+        QTest::addColumn<bool>("halved"); // a document cut to half its length, else garbage after the header
+        QTest::newRow("own file, Save Over It") << true << false;
+        QTest::newRow("another file, Save As and Replace") << false << false;
+        QTest::newRow("own file cut to half its length, Save Over It") << true << true;
     }
     void aDamagedFileIsReplacedOnceTheUserSaysSo() {
         QFETCH(bool, ownFile);
+        QFETCH(bool, halved);
         OpenedDocument d;
         const QString damaged = ownFile ? d.file : d.f.path(QStringLiteral("Damaged.qvdblite"));
         {
             QFile file(damaged);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x'));
+            if (halved) {
+                QVERIFY(file.resize(file.size() / 2));
+            } else {
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray("SQLite format 3", 16) + QByteArray(4000, 'x'));
+            }
         }
         QString asked;
         if (ownFile) {
