@@ -43,7 +43,6 @@ QString WriteTarget(const QString& file);
 // bears it; then the log's index. This program never leaves one behind, so one there was left by another
 // program.
 extern const char* const kCompanionSuffixes[3];
-constexpr int kJournals = 2;
 
 // True when a journal beside the file holds changes that SQLite would put into it at its next open. One
 // that holds nothing (emptied, or its header wiped, as SQLite leaves a journal it keeps between writes) is
