@@ -2,7 +2,9 @@
 // no flock (some FUSE mounts), or a failed sync. The answers come from a preloaded library, so this runs
 // as its own test (core_document_system_faults) and is skipped in the document program's plain run.
 #include "Fixtures.h"
+#include "HookGuard.h"
 #include "OtherProgram.h"
+#include "PreloadedFaults.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
 
@@ -252,6 +254,44 @@ private slots:
         }
         QCOMPARE(dialogs->Texts(), QStringList{shown.arg(dir.path())});
         QCOMPARE(Fixtures::FileHash(path), before);
+        QCOMPARE(Listing(dir), QStringList{"Roster.qvdblite"});
+    }
+
+    // The rename lasts only once the folder that holds it is synced after it. A file system that cannot
+    // sync a folder says so and keeps the rename as it does.
+    void theFolderIsSyncedAfterTheRename_data() {
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("shown"); // %1: the folder
+        QTest::newRow("synced") << QByteArray() << QString();
+        QTest::newRow("a file system that cannot sync a folder") << QByteArray("EINVAL") << QString();
+        QTest::newRow("a folder sync not supported") << QByteArray("EOPNOTSUPP") << QString();
+    }
+    void theFolderIsSyncedAfterTheRename() {
+        QFETCH(QByteArray, error);
+        QFETCH(QString, shown);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('First')");
+        QVERIFY(Module_Database::ExportDatabase(path));
+        QVERIFY(Module_Database::OpenMainDatabase(path));
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('Second')");
+        static int atTheRename;
+        atTheRename = -1;
+        const HookGuard unhook([] { PreloadedFaults::AfterNextRename(nullptr); });
+        PreloadedFaults::AfterNextRename([] { atTheRename = PreloadedFaults::FolderSyncs(); });
+        bool saved = false;
+        {
+            Fault fault("PLENMOOR_FAULT_FOLDER_SYNC", error);
+            saved = Module_Database::ExportDatabase(path);
+        }
+        QVERIFY(saved);
+        QVERIFY(atTheRename >= 0);
+        QVERIFY(PreloadedFaults::FolderSyncs() > atTheRename);
+        QCOMPARE(dialogs->Texts(), shown.isEmpty() ? QStringList() : QStringList{shown.arg(dir.path())});
+        QVERIFY(!Module_Database::MainDatabaseFileChangedOnDisk());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), QStringList({"First", "Second"}));
         QCOMPARE(Listing(dir), QStringList{"Roster.qvdblite"});
     }
 };
