@@ -6,6 +6,10 @@
 
 namespace PreloadedFaults {
 
+inline bool Preloaded() {
+    return ::dlsym(RTLD_DEFAULT, "plenmoor_system_call_faults") != nullptr;
+}
+
 // The fsyncs of folders so far; -1 when the faults are not preloaded.
 inline int FolderSyncs() {
     const auto count = reinterpret_cast<int (*)()>(::dlsym(RTLD_DEFAULT, "plenmoor_folder_syncs"));

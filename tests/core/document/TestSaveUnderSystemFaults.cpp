@@ -258,13 +258,19 @@ private slots:
     }
 
     // The rename lasts only once the folder that holds it is synced after it. A file system that cannot
-    // sync a folder says so and keeps the rename as it does.
+    // sync a folder says so and keeps the rename as it does; an error that the disk reports there comes
+    // when the file already holds the document, so the save stands and the user is told.
     void theFolderIsSyncedAfterTheRename_data() {
         QTest::addColumn<QByteArray>("error");
         QTest::addColumn<QString>("shown"); // %1: the folder
         QTest::newRow("synced") << QByteArray() << QString();
         QTest::newRow("a file system that cannot sync a folder") << QByteArray("EINVAL") << QString();
         QTest::newRow("a folder sync not supported") << QByteArray("EOPNOTSUPP") << QString();
+        QTest::newRow("input/output error")
+            << QByteArray("EIO")
+            << "\"Roster.qvdblite\" was saved, but the disk that holds the folder \"%1\" reported an error "
+               "while making sure that it is kept, so it may be lost if the computer stops now. Save again, "
+               "or choose another folder with File > Save As... to save a copy of the document.";
     }
     void theFolderIsSyncedAfterTheRename() {
         QFETCH(QByteArray, error);
