@@ -431,7 +431,9 @@ QString WriteDocumentToFile(const QString& document) {
     if (gWriteFault)
         gWriteFault();
     temporary.RenameTo(file);
-    DocumentWritten(document, StampOf(file));
+    // Read through the temporary's own handle: by the name, another copy's save that replaced this one's
+    // meanwhile would be taken for it. After the rename, which moves the file's status-change time.
+    DocumentWritten(document, StampOfOpenFile(temporary.Handle()));
     return SyncFolder(target);
 }
 

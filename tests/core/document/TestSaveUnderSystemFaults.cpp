@@ -300,6 +300,42 @@ private slots:
         QCOMPARE(RegistrarsInFile(path), QStringList({"First", "Second"}));
         QCOMPARE(Listing(dir), QStringList{"Roster.qvdblite"});
     }
+
+    // Another copy of the program may save the document right after this save has put its file in place:
+    // the file at the name is then that copy's, and is taken as changed outside this window, both for a
+    // document saved into its own file and for one that takes the file it was first saved into.
+    void anotherSaveRightAfterTheRenameIsNoticed_data() {
+        QTest::addColumn<bool>("ownFile");
+        QTest::newRow("the document's own file") << true;
+        QTest::newRow("a new document's first save") << false;
+    }
+    void anotherSaveRightAfterTheRenameIsNoticed() {
+        QFETCH(bool, ownFile);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        static QByteArray document, otherSave;
+        document = QFile::encodeName(dir.filePath("Roster.qvdblite"));
+        otherSave = QFile::encodeName(dir.filePath(".Roster.qvdblite.other-copy"));
+        const QString path = QFile::decodeName(document);
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD')");
+        QVERIFY(Module_Database::ExportDatabase(QFile::decodeName(otherSave)));
+        QVERIFY(OtherProgram(QFile::decodeName(otherSave)).Add("THEIRS"));
+        if (ownFile) {
+            QVERIFY(Module_Database::ExportDatabase(path));
+            QVERIFY(Module_Database::OpenMainDatabase(path));
+        }
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('MINE')");
+
+        const HookGuard unhook([] { PreloadedFaults::AfterNextRename(nullptr); });
+        PreloadedFaults::AfterNextRename([] { std::rename(otherSave.constData(), document.constData()); });
+        QVERIFY(Module_Database::ExportDatabase(path));
+        if (!ownFile)
+            Module_Database::SetMainDatabaseFile(path);
+
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "THEIRS"}));
+        QVERIFY(Module_Database::MainDatabaseFileChangedOnDisk());
+    }
 };
 
 PLENMOOR_TEST(TestSaveUnderSystemFaults)
