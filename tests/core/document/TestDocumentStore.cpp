@@ -524,7 +524,9 @@ private slots:
         Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD')");
         if (fileThere) {
             QVERIFY(Module_Database::ExportDatabase(path));
-            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+            // Root saves as the user "nobody", whose file it is.
+            if (::geteuid() == 0)
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         }
         Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('NEW')");
         const QByteArray folder = QFile::encodeName(dir.path());
