@@ -6,6 +6,10 @@
 //   PLENMOOR_FAULT_FLOCK_ONCE   EINTR or EIO: the next flock fails with it, once.
 //   PLENMOOR_FAULT_FSYNC   fsync fails with EIO on a file whose path holds this text.
 //   PLENMOOR_FAULT_WRITE   write fails with ENOSPC (a full disk) on a file whose path holds this text.
+//   PLENMOOR_FAULT_FOLDER_SYNC   EIO, EINVAL or EOPNOTSUPP: fsync of any folder fails with it.
+// A test finds these with dlsym: plenmoor_folder_syncs() counts the fsyncs of folders so far, and
+// plenmoor_after_next_rename(hook) runs the hook once, right after the next rename that succeeds.
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -53,6 +58,23 @@ bool Faulted(const char* variable, int fd) {
     return text && *text && PathHolds(fd, text);
 }
 
+bool IsFolder(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int FolderSyncError() {
+    const char* value = std::getenv("PLENMOOR_FAULT_FOLDER_SYNC");
+    if (!value || !*value)
+        return 0;
+    if (std::strcmp(value, "EINVAL") == 0)
+        return EINVAL;
+    return std::strcmp(value, "EOPNOTSUPP") == 0 ? EOPNOTSUPP : EIO;
+}
+
+std::atomic<int> gFolderSyncs{0};
+std::atomic<void (*)()> gAfterNextRename{nullptr};
+
 } // namespace
 
 extern "C" {
@@ -87,7 +109,22 @@ int fcntl(int fd, int command, ...) {
 // The same call under the name that 64-bit file offsets give it.
 int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
+int plenmoor_folder_syncs() {
+    return gFolderSyncs;
+}
+
+void plenmoor_after_next_rename(void (*hook)()) {
+    gAfterNextRename = hook;
+}
+
 int fsync(int fd) {
+    if (IsFolder(fd)) {
+        ++gFolderSyncs;
+        if (const int error = FolderSyncError()) {
+            errno = error;
+            return -1;
+        }
+    }
     if (Faulted("PLENMOOR_FAULT_FSYNC", fd)) {
         errno = EIO;
         return -1;
@@ -101,5 +138,15 @@ ssize_t write(int fd, const void* bytes, size_t size) {
         return -1;
     }
     return ::syscall(SYS_write, fd, bytes, size);
+}
+
+// Taken from the hook before it runs, so that a rename the hook makes itself runs no hook.
+int rename(const char* from, const char* to) {
+    const int renamed = static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+    if (renamed == 0) {
+        if (void (*hook)() = gAfterNextRename.exchange(nullptr))
+            hook();
+    }
+    return renamed;
 }
 }

@@ -19,6 +19,8 @@ QString gMainDatabaseFile;
 // The document's file as this program last read or wrote it.
 FileStamp gMainFileStamp;
 QString gLastDocumentFile;
+// That file as this program last read or wrote it.
+FileStamp gLastDocumentStamp;
 bool gChanged = false;
 
 std::vector<std::function<void()>>& Hooks() {
@@ -116,7 +118,11 @@ QString MainDatabaseFile() {
 }
 
 void SetMainDatabaseFile(const QString& file) {
-    BindFile(file, StampOf(file));
+    // A file taken right after this program wrote it stands as written: a save of another copy since then
+    // is a change outside this window.
+    const QString last = QFileInfo(gLastDocumentFile).absoluteFilePath();
+    const bool written = !gLastDocumentFile.isEmpty() && QFileInfo(file).absoluteFilePath() == last;
+    BindFile(file, written ? gLastDocumentStamp : StampOf(file));
 }
 
 QString LastDocumentFile() {
@@ -134,6 +140,7 @@ void DocumentWritten(const QString& document, const FileStamp& stamp) {
     if (IsMainDatabaseFile(document))
         gMainFileStamp = stamp;
     gLastDocumentFile = document;
+    gLastDocumentStamp = stamp;
 }
 
 bool Changed() {
@@ -160,6 +167,7 @@ void ResetForTesting() {
     gMainDatabaseFile.clear();
     gMainFileStamp = {};
     gLastDocumentFile.clear();
+    gLastDocumentStamp = {};
     gChanged = false;
 }
 
@@ -286,6 +294,7 @@ bool OpenMainDatabaseInMemory(const QString& file) {
     Adopt(std::move(memory));
     BindFile(file, stamp);
     gLastDocumentFile = file;
+    gLastDocumentStamp = stamp;
     return true;
 }
 

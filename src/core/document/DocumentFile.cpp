@@ -79,6 +79,13 @@ FileStamp StampOf(const QString& path) {
     return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
+FileStamp StampOfOpenFile(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
 QString WriteTarget(const QString& file) {
     const QFileInfo info(file);
     if (!info.isSymLink())

@@ -33,6 +33,8 @@ struct FileStamp {
 
 // A link is followed: the document is the file it names.
 FileStamp StampOf(const QString& path);
+// The stamp of the file open at the handle, whatever name it bears now.
+FileStamp StampOfOpenFile(int fd);
 
 // A link to a document is followed, so that a save updates the file it points at instead of replacing the
 // link with a file of its own.

@@ -415,16 +415,27 @@ void MarkRollbackJournal(SQLiteDatabase::Image& image) {
 }
 
 // The rename lasts only once the folder holding it is on the disk; a file system that cannot sync a
-// folder is left to keep it as it does.
-void SyncFolder(const QFileInfo& target) {
+// folder is left to keep it as it does. The file holds the document by then, so an error here does not undo
+// the save: answers what the user is to be told, or nothing.
+QString SyncFolder(const QFileInfo& target) {
     const int fd =
         ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        ThrowSaveError(target, errno);
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    if (error != 0 && error != EINVAL && error != ENOTSUP)
-        ThrowSaveError(target, error);
+    int error = fd < 0 ? errno : 0;
+    // A folder that this user may write into but not read cannot be opened to be synced; the rename is the
+    // file system's to keep, as is every other program's rename there.
+    if (error == EACCES || error == EPERM)
+        return {};
+    if (fd >= 0) {
+        error = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+    }
+    if (error == 0 || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP)
+        return {};
+    return Quoted(target.fileName()) + QStringLiteral(" was saved, but the disk that holds the folder ") +
+           FolderOf(target) +
+           QStringLiteral(" reported an error while making sure that it is kept, so it may be lost if the "
+                          "computer stops now. Save again, or choose ") +
+           kSaveElsewhere;
 }
 
 // Replacing the file needs only the folder's permission; a document made read-only is refused instead.
@@ -460,7 +471,7 @@ void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook) {
     gTemporaryMadeHook = std::move(hook);
 }
 
-void WriteDocumentToFile(const QString& document) {
+QString WriteDocumentToFile(const QString& document) {
     SQLiteDatabase& source = DB();
     const QString file = WriteTarget(document);
     const QFileInfo target(file);
@@ -486,17 +497,20 @@ void WriteDocumentToFile(const QString& document) {
     if (gWriteFault)
         gWriteFault();
     temporary.RenameTo(file);
-    DocumentWritten(document, StampOf(file));
-    SyncFolder(target);
+    // Read through the temporary's own handle: by the name, another copy's save that replaced this one's
+    // meanwhile would be taken for it. After the rename, which moves the file's status-change time.
+    DocumentWritten(document, StampOfOpenFile(temporary.Handle()));
+    return SyncFolder(target);
 }
 
 bool ExportDatabase(const QString& file) {
     if (file.isEmpty())
         return false;
+    QString notice;
     try {
         // Gone before a message is shown.
         const WaitCursor wait;
-        WriteDocumentToFile(file);
+        notice = WriteDocumentToFile(file);
     } catch (const SaveRefusedException& e) {
         MsgBox(e.Message());
         return false;
@@ -504,6 +518,8 @@ bool ExportDatabase(const QString& file) {
         MsgBox(QStringLiteral("An error occurred. Error: ") + e.Message());
         return false;
     }
+    if (!notice.isEmpty())
+        MsgBox(notice);
     return true;
 }
 

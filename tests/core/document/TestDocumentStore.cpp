@@ -1,6 +1,7 @@
 // The document schema and the copies of the document between memory and file.
 #include "FileSizeLimit.h"
 #include "Fixtures.h"
+#include "OtherProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
 #include "WithoutPrivileges.h"
@@ -565,6 +566,43 @@ private slots:
         QCOMPARE(shown, message.contains("%1") ? message.arg(dir.path()) : message);
         QCOMPARE(Fixtures::FileHash(path), hash);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+    }
+
+    // A folder that this user may write into but not read (mode 0333) cannot be opened to sync it after the
+    // rename. The file holds the document all the same, and the rename is the file system's to keep: the save
+    // stands, with nothing to say.
+    void aFolderThatCannotBeReadIsSavedInto_data() {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("a new file") << false;
+        QTest::newRow("over the document's file") << true;
+    }
+    void aFolderThatCannotBeReadIsSavedInto() {
+        QFETCH(bool, fileThere);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD')");
+        if (fileThere) {
+            QVERIFY(Module_Database::ExportDatabase(path));
+            // Root saves as the user "nobody", whose file it is.
+            if (::geteuid() == 0)
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('NEW')");
+        const QByteArray folder = QFile::encodeName(dir.path());
+        QCOMPARE(::chmod(folder.constData(), 0333), 0);
+
+        const QString shown = RunWithoutPrivileges([&] {
+            const bool saved = Module_Database::ExportDatabase(path);
+            return (QStringList(saved ? "saved" : "not saved") + dialogs->Texts()).join('\n');
+        });
+
+        QCOMPARE(::chmod(folder.constData(), 0700), 0);
+        if (shown == kNoUnprivilegedUser)
+            QSKIP("root cannot become an unprivileged user here");
+        QCOMPARE(shown, QString("saved"));
+        QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "NEW"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
     }
 
     // A folder that was never there, or that went after the document was saved in it (a USB stick pulled

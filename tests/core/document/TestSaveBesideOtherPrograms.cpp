@@ -5,6 +5,7 @@
 #include "OtherProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
+#include "WithoutPrivileges.h"
 
 #include "core/document/Database.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -105,6 +107,75 @@ private slots:
         QCOMPARE(RegistrarsInFile(path), kMine);
         QCOMPARE(IntegrityOf(path), QString("ok"));
         QCOMPARE(JournalsBeside(path), QStringList());
+    }
+
+    // In a folder where everyone may make files but remove only their own (sticky, as /tmp), another
+    // user's program was killed while writing the document and left its rollback journal, which this user
+    // can neither write nor remove. Beside the saved file it would be rolled back into that file at its
+    // next open: the save is refused, and the file and the journal stay as they were. Where SQLite opens
+    // the file at the name (the database, or an empty file, into which it must first write a header), it
+    // refuses by itself, as it can neither roll the journal back nor make its own; where there is nothing
+    // for SQLite to open (the file gone, or no database), only the save's own removal of the journal
+    // stands in the way.
+    void aJournalThisUserCannotRemoveStopsTheSave_data() {
+        QTest::addColumn<QString>("file");  // what stands at the document's name
+        QTest::addColumn<QString>("shown"); // %1: the folder
+        const QString folder =
+            "The folder \"%1\" cannot be written to, so \"Roster.qvdblite\" cannot be saved there. Choose "
+            "another folder with File > Save As... to save a copy of the document.";
+        QTest::newRow("no file any more") << "gone" << folder;
+        QTest::newRow("a text file in its place") << "text" << folder;
+        QTest::newRow("SQLite refuses: an empty file") << "empty"
+                                                       << "An error occurred. Error: disk I/O error";
+        QTest::newRow("SQLite refuses: the database the journal belongs to")
+            << "database"
+            << "An error occurred. Error: unable to open database file";
+    }
+    void aJournalThisUserCannotRemoveStopsTheSave() {
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        if (::geteuid() != 0)
+            QSKIP("only root can give the journal to another user");
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString shared = dir.filePath("shared");
+        QVERIFY(QDir().mkdir(shared));
+        const QString path = shared + "/Roster.qvdblite";
+        const QString journal = path + "-journal";
+        QVERIFY(SaveOldThenAddMine(path));
+        QVERIFY(KilledWhileWriting(path, false, "THEIRS"));
+        QCOMPARE(JournalsBeside(path), QStringList("-journal"));
+        if (file != "database") {
+            QVERIFY(QFile::remove(path));
+            QFile other(path);
+            if (file != "gone")
+                QVERIFY(other.open(QIODevice::WriteOnly));
+            if (file == "text")
+                other.write("Notes for the next term\n");
+        }
+        const uid_t nobody = 65534, anotherUser = 1;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QCOMPARE(::chown(QFile::encodeName(journal).constData(), anotherUser, anotherUser), 0);
+        QCOMPARE(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+        if (file != "gone")
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+        const QByteArray before = Fixtures::FileHash(path);
+        const QByteArray journalBefore = Fixtures::FileHash(journal);
+
+        const QString answer = RunWithoutPrivileges([&] {
+            const bool saved = Module_Database::ExportDatabase(path);
+            return (QStringList(saved ? "saved" : "not saved") + dialogs->Texts()).join('\n');
+        });
+
+        if (answer == kNoUnprivilegedUser)
+            QSKIP("root cannot become an unprivileged user here");
+        QCOMPARE(answer, "not saved\n" + shown.arg(shared));
+        QCOMPARE(Fixtures::FileHash(path), before);
+        QCOMPARE(Fixtures::FileHash(journal), journalBefore);
+        QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 file == "gone" ? QStringList{"Roster.qvdblite-journal"}
+                                : QStringList({"Roster.qvdblite", "Roster.qvdblite-journal"}));
     }
 
     // Another program tries to write the file while it is saved and after: in rollback mode it had the

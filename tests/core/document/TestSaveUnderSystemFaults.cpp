@@ -2,7 +2,9 @@
 // no flock (some FUSE mounts), or a failed sync. The answers come from a preloaded library, so this runs
 // as its own test (core_document_system_faults) and is skipped in the document program's plain run.
 #include "Fixtures.h"
+#include "HookGuard.h"
 #include "OtherProgram.h"
+#include "PreloadedFaults.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
 
@@ -271,6 +273,86 @@ private slots:
         QCOMPARE(dialogs->Texts(), QStringList{shown.arg(dir.path())});
         QCOMPARE(Fixtures::FileHash(path), before);
         QCOMPARE(Listing(dir), QStringList{"Roster.qvdblite"});
+    }
+
+    // The rename lasts only once the folder that holds it is synced after it. A file system that cannot
+    // sync a folder says so and keeps the rename as it does; an error that the disk reports there comes
+    // when the file already holds the document, so the save stands and the user is told.
+    void theFolderIsSyncedAfterTheRename_data() {
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("shown"); // %1: the folder
+        QTest::newRow("synced") << QByteArray() << QString();
+        QTest::newRow("a file system that cannot sync a folder") << QByteArray("EINVAL") << QString();
+        QTest::newRow("a folder sync not supported") << QByteArray("EOPNOTSUPP") << QString();
+        QTest::newRow("input/output error")
+            << QByteArray("EIO")
+            << "\"Roster.qvdblite\" was saved, but the disk that holds the folder \"%1\" reported an error "
+               "while making sure that it is kept, so it may be lost if the computer stops now. Save again, "
+               "or choose another folder with File > Save As... to save a copy of the document.";
+    }
+    void theFolderIsSyncedAfterTheRename() {
+        QFETCH(QByteArray, error);
+        QFETCH(QString, shown);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('First')");
+        QVERIFY(Module_Database::ExportDatabase(path));
+        QVERIFY(Module_Database::OpenMainDatabase(path));
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('Second')");
+        static int atTheRename;
+        atTheRename = -1;
+        const HookGuard unhook([] { PreloadedFaults::AfterNextRename(nullptr); });
+        PreloadedFaults::AfterNextRename([] { atTheRename = PreloadedFaults::FolderSyncs(); });
+        bool saved = false;
+        {
+            Fault fault("PLENMOOR_FAULT_FOLDER_SYNC", error);
+            saved = Module_Database::ExportDatabase(path);
+        }
+        QVERIFY(saved);
+        QVERIFY(atTheRename >= 0);
+        QVERIFY(PreloadedFaults::FolderSyncs() > atTheRename);
+        QCOMPARE(dialogs->Texts(), shown.isEmpty() ? QStringList() : QStringList{shown.arg(dir.path())});
+        QVERIFY(!Module_Database::MainDatabaseFileChangedOnDisk());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), QStringList({"First", "Second"}));
+        QCOMPARE(Listing(dir), QStringList{"Roster.qvdblite"});
+    }
+
+    // Another copy of the program may save the document right after this save has put its file in place:
+    // the file at the name is then that copy's, and is taken as changed outside this window, both for a
+    // document saved into its own file and for one that takes the file it was first saved into.
+    void anotherSaveRightAfterTheRenameIsNoticed_data() {
+        QTest::addColumn<bool>("ownFile");
+        QTest::newRow("the document's own file") << true;
+        QTest::newRow("a new document's first save") << false;
+    }
+    void anotherSaveRightAfterTheRenameIsNoticed() {
+        QFETCH(bool, ownFile);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        static QByteArray document, otherSave;
+        document = QFile::encodeName(dir.filePath("Roster.qvdblite"));
+        otherSave = QFile::encodeName(dir.filePath(".Roster.qvdblite.other-copy"));
+        const QString path = QFile::decodeName(document);
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD')");
+        QVERIFY(Module_Database::ExportDatabase(QFile::decodeName(otherSave)));
+        QVERIFY(OtherProgram(QFile::decodeName(otherSave)).Add("THEIRS"));
+        if (ownFile) {
+            QVERIFY(Module_Database::ExportDatabase(path));
+            QVERIFY(Module_Database::OpenMainDatabase(path));
+        }
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('MINE')");
+
+        const HookGuard unhook([] { PreloadedFaults::AfterNextRename(nullptr); });
+        PreloadedFaults::AfterNextRename([] { std::rename(otherSave.constData(), document.constData()); });
+        QVERIFY(Module_Database::ExportDatabase(path));
+        if (!ownFile)
+            Module_Database::SetMainDatabaseFile(path);
+
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "THEIRS"}));
+        QVERIFY(Module_Database::MainDatabaseFileChangedOnDisk());
     }
 };
 

@@ -1,5 +1,7 @@
 // The document's life cycle through the real main window: save, save as, reopen, the prompts before the
 // document goes, and opening over unsaved changes.
+#include "HookGuard.h"
+#include "PreloadedFaults.h"
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 #include "ui/app/OpenRecentMenuItem.h"
@@ -293,6 +295,65 @@ private slots:
         QCOMPARE(f.dialogs->Texts(), QStringList{FolderGoneText(gone.path())});
         QVERIFY(Module_Database::Changed());
         QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Roster"));
+    }
+
+    // The disk reported an error while the folder was synced, after the file had been put in place: the
+    // file holds the document, so the window takes it as saved, a new document takes the file it was saved
+    // into, and the message says what the disk reported. Runs with the system-call faults preloaded (ctest
+    // ui_app_system_faults).
+    void aSaveTheDiskCouldNotMakeSureOfIsStillASave_data() {
+        QTest::addColumn<bool>("ownFile"); // else a new document, saved through the save dialog
+        QTest::addColumn<bool>("atQuit");  // saved at the quit prompt, else with File > Save
+        QTest::newRow("File > Save of a new document") << false << false;
+        QTest::newRow("File > Save into its own file") << true << false;
+        QTest::newRow("saved at the quit prompt, a new document") << false << true;
+        QTest::newRow("saved at the quit prompt, its own file") << true << true;
+    }
+    void aSaveTheDiskCouldNotMakeSureOfIsStillASave() {
+        QFETCH(bool, ownFile);
+        QFETCH(bool, atQuit);
+        if (!PreloadedFaults::Preloaded())
+            QSKIP("runs with the system-call faults preloaded (ctest ui_app_system_faults)");
+        Fixture f;
+        const QString file = f.path(QStringLiteral("Roster.qvdblite"));
+        if (ownFile) {
+            MakeDocumentFile(file, QStringLiteral("OLD"));
+            f.Start({file});
+        } else {
+            f.Start();
+            f.dialogs->NextFile(f.path(QStringLiteral("Roster")));
+        }
+        AddRegistrar(QStringLiteral("NEW"));
+        QVERIFY(f.window()->isWindowModified());
+        const HookGuard unfault([] { qunsetenv("PLENMOOR_FAULT_FOLDER_SYNC"); });
+        qputenv("PLENMOOR_FAULT_FOLDER_SYNC", "EIO");
+
+        if (atQuit) {
+            f.dialogs->NextAlert(Dialogs::Action);
+            f.app->Quit();
+            QVERIFY(f.app->HasEnded());
+        } else {
+            QVERIFY(f.window()->DoSave());
+            QVERIFY(!f.window()->isWindowModified());
+            QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Roster"));
+        }
+
+        QStringList shown;
+        if (atQuit)
+            shown << (ownFile ? SaveChangesText(QStringLiteral("Roster.qvdblite")) : kNotSaved);
+        shown << QStringLiteral("\"Roster.qvdblite\" was saved, but the disk that holds the folder \"") +
+                     f.dir.path() +
+                     QStringLiteral(
+                         "\" reported an error while making sure that it is kept, so it may be lost "
+                         "if the computer stops now. Save again, or choose another folder with File "
+                         "> Save As... to save a copy of the document.");
+        QCOMPARE(f.dialogs->Texts(), shown);
+        QCOMPARE(Module_Database::MainDatabaseFile(), file);
+        QVERIFY(!Module_Database::Changed());
+        QVERIFY(!Module_Database::MainDatabaseFileChangedOnDisk());
+        const QStringList registrars = ownFile ? QStringList({QStringLiteral("OLD"), QStringLiteral("NEW")})
+                                               : QStringList{QStringLiteral("NEW")};
+        QCOMPARE(RegistrarsInFile(file), registrars);
     }
 
     void openingOverUnsavedChangesAsksFirst_data() {
