@@ -248,9 +248,22 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
 
 void RemoveCompanions(const QFileInfo& target) {
     for (const char* suffix : kCompanionSuffixes) {
-        const QByteArray companion = QFile::encodeName(target.filePath() + QLatin1String(suffix));
-        if (::unlink(companion.constData()) != 0 && errno != ENOENT)
-            ThrowSaveError(target, errno);
+        const QString companion = target.filePath() + QLatin1String(suffix);
+        if (::unlink(QFile::encodeName(companion).constData()) == 0 || errno == ENOENT)
+            continue;
+        const int error = errno;
+        // Another user's, in a folder where each may remove only their own (sticky, as /tmp).
+        if (NotPermitted(error))
+            Refuse(QStringLiteral("The folder ") + FolderOf(target) + QStringLiteral(" holds ") +
+                       Quoted(QFileInfo(companion).fileName()) +
+                       QStringLiteral(", which another program left beside ") + Quoted(target.fileName()) +
+                       QStringLiteral(" and which you may not remove, so ") + Quoted(target.fileName()) +
+                       QStringLiteral(" cannot be saved there: its next open would put what it holds back "
+                                      "over the saved document. Ask the file's owner to remove it and save "
+                                      "again, or choose ") +
+                       kSaveElsewhere,
+                   error);
+        ThrowSaveError(target, error);
     }
 }
 

@@ -121,8 +121,12 @@ private slots:
         QTest::addColumn<QString>("file");  // what stands at the document's name
         QTest::addColumn<QString>("shown"); // %1: the folder
         const QString folder =
-            "The folder \"%1\" cannot be written to, so \"Roster.qvdblite\" cannot be saved there. Choose "
-            "another folder with File > Save As... to save a copy of the document.";
+            "The folder \"%1\" holds \"Roster.qvdblite-journal\", which another program left beside "
+            "\"Roster.qvdblite\" and which you may not remove, so \"Roster.qvdblite\" cannot be saved there: "
+            "its "
+            "next open would put what it holds back over the saved document. Ask the file's owner to remove "
+            "it "
+            "and save again, or choose another folder with File > Save As... to save a copy of the document.";
         QTest::newRow("no file any more") << "gone" << folder;
         QTest::newRow("a text file in its place") << "text" << folder;
         QTest::newRow("SQLite refuses: an empty file") << "empty"
