@@ -117,18 +117,14 @@ void BM_TwoSavesAtOnce(benchmark::State& state, const char* document) {
     state.counters["skew_p90_us"] = Percentile(skews, 0.9);
     state.counters["copy_later"] = double(copyLater) / double(gaps.size());
 }
-BENCHMARK_CAPTURE(BM_TwoSavesAtOnce, small, "small")
-    ->Iterations(30)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TwoSavesAtOnce, five_megabytes, "five-megabytes")
-    ->Iterations(30)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Thirty rounds, five times over, each timed by hand; only the aggregates are shown.
+void Rounds(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Iterations(30)->Repetitions(5)->DisplayAggregatesOnly(true)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_TwoSavesAtOnce, small, "small")->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_TwoSavesAtOnce, five_megabytes, "five-megabytes")->Apply(Rounds);
 
 // Each round: one lone open by the other copy, then the open that sets out as soon as this copy's save
 // holds its lock.
@@ -167,17 +163,7 @@ void BM_OpenDuringSave(benchmark::State& state, const char* document) {
     // When the open set out, from the start of the save.
     state.counters["lock_seen_ms"] = Mean(lockSeen);
 }
-BENCHMARK_CAPTURE(BM_OpenDuringSave, five_megabytes, "five-megabytes")
-    ->Iterations(30)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenDuringSave, small, "small")
-    ->Iterations(30)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenDuringSave, five_megabytes, "five-megabytes")->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_OpenDuringSave, small, "small")->Apply(Rounds);
 
 } // namespace
