@@ -84,9 +84,13 @@ void BindFile(const QString& file, const FileStamp& stamp) {
     emit Notifier().MainDatabaseFileChanged(file);
 }
 
+// Both name one file; an empty name names none.
+bool SamePath(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
 bool IsMainDatabaseFile(const QString& file) {
-    return !gMainDatabaseFile.isEmpty() &&
-           QFileInfo(file).absoluteFilePath() == QFileInfo(gMainDatabaseFile).absoluteFilePath();
+    return SamePath(file, gMainDatabaseFile);
 }
 
 void Adopt(std::shared_ptr<SQLiteDatabase> db) {
@@ -120,9 +124,7 @@ QString MainDatabaseFile() {
 void SetMainDatabaseFile(const QString& file) {
     // A file taken right after this program wrote it stands as written: a save of another copy since then
     // is a change outside this window.
-    const QString last = QFileInfo(gLastDocumentFile).absoluteFilePath();
-    const bool written = !gLastDocumentFile.isEmpty() && QFileInfo(file).absoluteFilePath() == last;
-    BindFile(file, written ? gLastDocumentStamp : StampOf(file));
+    BindFile(file, SamePath(file, gLastDocumentFile) ? gLastDocumentStamp : StampOf(file));
 }
 
 QString LastDocumentFile() {

@@ -65,6 +65,10 @@ bool HoldsChanges(const QString& path, Journal kind) {
     return holds;
 }
 
+FileStamp StampFrom(const struct stat& status) {
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
 } // namespace
 
 bool FileStamp::operator==(const FileStamp& other) const {
@@ -74,16 +78,12 @@ bool FileStamp::operator==(const FileStamp& other) const {
 
 FileStamp StampOf(const QString& path) {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? StampFrom(status) : FileStamp{};
 }
 
 FileStamp StampOfOpenFile(int fd) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return {};
-    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    return ::fstat(fd, &status) == 0 ? StampFrom(status) : FileStamp{};
 }
 
 QString WriteTarget(const QString& file) {

@@ -188,13 +188,6 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
     // fails at its rename, saying so: that is the price of not keeping a whole copy of the document for
     // every save ever killed.
     constexpr time_t kAbandonedSeconds = 60 * 60;
-    struct stat made {};
-    if (::fstat(own, &made) != 0)
-        return;
-    const FileStamp document = StampOf(target.filePath());
-    // The lock is on a file that no longer bears the name, which could be any of them.
-    if (locked && locked->HasMoved())
-        return;
     // Read with the system's own calls: a name filter would build a pattern matcher at every save.
     const QByteArray folder = QFile::encodeName(target.absolutePath()) + '/';
     const QByteArray prefix = QFile::encodeName(TemporaryPrefix(target));
@@ -207,6 +200,15 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
             stale.push_back(folder + entry->d_name);
     }
     ::closedir(listing);
+    // This save's own is among them, and mostly nothing else: what others are judged against is read only
+    // when there are some.
+    const FileStamp made = StampOfOpenFile(own);
+    if (stale.size() < 2 || !made.exists)
+        return;
+    const FileStamp document = StampOf(target.filePath());
+    // The lock is on a file that no longer bears the name, which could be any of them.
+    if (locked && locked->HasMoved())
+        return;
     for (const QByteArray& path : stale) {
         // A handle that only names the file takes no part in locks; the file it names is the one judged and
         // opened, whatever the name bears meanwhile.
@@ -214,12 +216,10 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
         if (named < 0)
             continue;
         struct stat status {};
-        const bool seen = ::fstat(named, &status) == 0;
-        const auto isOne = [&status](dev_t device, ino_t inode) {
-            return status.st_dev == device && status.st_ino == inode;
+        const auto isOne = [&status](const FileStamp& file) {
+            return file.exists && status.st_dev == file.device && status.st_ino == file.inode;
         };
-        if (!seen || (document.exists && isOne(document.device, document.inode)) ||
-            isOne(made.st_dev, made.st_ino)) {
+        if (::fstat(named, &status) != 0 || isOne(document) || isOne(made)) {
             ::close(named);
             continue;
         }
@@ -239,7 +239,7 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
             continue;
         const int refused = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
         const bool abandoned =
-            NoLockService(refused) && made.st_mtim.tv_sec - status.st_mtim.tv_sec > kAbandonedSeconds;
+            NoLockService(refused) && made.modified.tv_sec - status.st_mtim.tv_sec > kAbandonedSeconds;
         if ((refused == 0 || abandoned) && SameFile(fd, path))
             ::unlink(path.constData());
         ::close(fd);
