@@ -246,6 +246,18 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
     }
 }
 
+[[noreturn]] void RefuseJournalNotOurs(const QFileInfo& target, const QString& companion, int error) {
+    Refuse(QStringLiteral("The folder ") + FolderOf(target) + QStringLiteral(" holds ") +
+               Quoted(QFileInfo(companion).fileName()) +
+               QStringLiteral(", which another program left beside ") + Quoted(target.fileName()) +
+               QStringLiteral(" and which you may not remove, so ") + Quoted(target.fileName()) +
+               QStringLiteral(" cannot be saved there: its next open would put what it holds back "
+                              "over the saved document. Ask the file's owner to remove it and save "
+                              "again, or choose ") +
+               kSaveElsewhere,
+           error);
+}
+
 void RemoveCompanions(const QFileInfo& target) {
     for (const char* suffix : kCompanionSuffixes) {
         const QString companion = target.filePath() + QLatin1String(suffix);
@@ -254,16 +266,26 @@ void RemoveCompanions(const QFileInfo& target) {
         const int error = errno;
         // Another user's, in a folder where each may remove only their own (sticky, as /tmp).
         if (NotPermitted(error))
-            Refuse(QStringLiteral("The folder ") + FolderOf(target) + QStringLiteral(" holds ") +
-                       Quoted(QFileInfo(companion).fileName()) +
-                       QStringLiteral(", which another program left beside ") + Quoted(target.fileName()) +
-                       QStringLiteral(" and which you may not remove, so ") + Quoted(target.fileName()) +
-                       QStringLiteral(" cannot be saved there: its next open would put what it holds back "
-                                      "over the saved document. Ask the file's owner to remove it and save "
-                                      "again, or choose ") +
-                       kSaveElsewhere,
-                   error);
+            RefuseJournalNotOurs(target, companion, error);
         ThrowSaveError(target, error);
+    }
+}
+
+// Before SQLite opens the file: it would play a journal beside it back into the file and then fail to
+// remove it, or fail to open it at all, and say so in its own words. In a folder where each may remove only
+// their own (sticky, as /tmp), another user's journal cannot be removed unless the folder is this user's.
+// Root may remove any.
+void CheckCompanionsRemovable(const QFileInfo& target) {
+    const uid_t user = ::geteuid();
+    struct stat folder {};
+    if (user == 0 || ::stat(QFile::encodeName(target.absolutePath()).constData(), &folder) != 0 ||
+        (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == user)
+        return;
+    for (const char* suffix : kCompanionSuffixes) {
+        const QString companion = target.filePath() + QLatin1String(suffix);
+        struct stat status {};
+        if (::lstat(QFile::encodeName(companion).constData(), &status) == 0 && status.st_uid != user)
+            RefuseJournalNotOurs(target, companion, EPERM);
     }
 }
 
@@ -322,6 +344,21 @@ bool KeptWithWriteAheadLog(SQLiteDatabase& db, const QString& file) {
            ::access(QFile::encodeName(file + QStringLiteral("-wal")).constData(), F_OK) == 0;
 }
 
+// SQLite's exclusive locking mode keeps the lock past a write, until the connection closes. Its journal is
+// then kept between writes; in the default mode SQLite deletes it by name as the connection closes, which
+// comes after the file is replaced, when the name may be another program's journal of the saved file. So
+// it is truncated instead, through the connection's own handle. Leaving write-ahead mode for it puts the log
+// into the file and removes it.
+void KeepLockPastWrites(SQLiteDatabase& db) {
+    db.ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    db.ExecuteSQL(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
+}
+
+bool Missing(const QString& file) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(file).constData(), &status) != 0 && errno == ENOENT;
+}
+
 [[noreturn]] void ThrowBusy() {
     throw DatabaseException(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
 }
@@ -342,16 +379,23 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
     const QDeadlineTimer deadline(kLockWaitMilliseconds);
     bool keepLockPastWrites = found.locks == SQLiteDatabase::FileLocks::None || found.empty;
     for (;;) {
-        auto db = SQLiteDatabase::OpenFile(file, false, found.locks);
+        std::shared_ptr<SQLiteDatabase> db;
         try {
-            if (keepLockPastWrites)
-                db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            db = SQLiteDatabase::OpenFile(file, false, found.locks);
+        } catch (const DatabaseException&) {
+            // Removed while this save waited: the name is free, as for a new file.
+            if (Missing(file))
+                return nullptr;
+            throw;
+        }
+        try {
             db->SetBusyDeadline(deadline);
+            if (keepLockPastWrites)
+                KeepLockPastWrites(*db);
             db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
             if (KeptWithWriteAheadLog(*db, file)) {
                 db->ExecuteSQL(QStringLiteral("ROLLBACK"));
-                db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-                db->ExecuteSQL(QStringLiteral("PRAGMA journal_mode = DELETE"));
+                KeepLockPastWrites(*db);
                 db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
             }
             // Another save put its file in place while this one waited: the lock is on a file that no
@@ -392,6 +436,7 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
 // still be read, and are removed. DocumentInUseException when another program holds a lock on the file
 // for longer than a save takes; on a file system without locks the file is settled without them.
 std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
+    CheckCompanionsRemovable(target);
     const FileAtName found = KindOf(target);
     if (found.kind != FileKind::Database) {
         RemoveCompanions(target);
@@ -414,7 +459,7 @@ std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
             throw IOException(e.Message(), e.ErrorNumber());
     }
     // What is left beside the file under the exclusive lock is no one's: SQLite found nothing in it to
-    // replay.
+    // replay. Nor is what is left beside a file removed while this save waited.
     RemoveCompanions(target);
     return db;
 }

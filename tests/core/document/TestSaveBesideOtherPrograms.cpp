@@ -111,33 +111,30 @@ private slots:
 
     // In a folder where everyone may make files but remove only their own (sticky, as /tmp), another
     // user's program was killed while writing the document and left its rollback journal, which this user
-    // can neither write nor remove. Beside the saved file it would be rolled back into that file at its
-    // next open: the save is refused, and the file and the journal stay as they were. Where SQLite opens
-    // the file at the name (the database, or an empty file, into which it must first write a header), it
-    // refuses by itself, as it can neither roll the journal back nor make its own; where there is nothing
-    // for SQLite to open (the file gone, or no database), only the save's own removal of the journal
-    // stands in the way.
+    // cannot remove. Beside the saved file it would be rolled back into that file at its next open: the
+    // save is refused in words that name it, before SQLite opens the file, so that the file and the
+    // journal stay as they were. SQLite itself would refuse a journal it may not write in its own words,
+    // and would play one it may write into the file before it failed to remove it.
     void aJournalThisUserCannotRemoveStopsTheSave_data() {
-        QTest::addColumn<QString>("file");  // what stands at the document's name
-        QTest::addColumn<QString>("shown"); // %1: the folder
-        const QString folder =
-            "The folder \"%1\" holds \"Roster.qvdblite-journal\", which another program left beside "
-            "\"Roster.qvdblite\" and which you may not remove, so \"Roster.qvdblite\" cannot be saved there: "
-            "its "
-            "next open would put what it holds back over the saved document. Ask the file's owner to remove "
-            "it "
-            "and save again, or choose another folder with File > Save As... to save a copy of the document.";
-        QTest::newRow("no file any more") << "gone" << folder;
-        QTest::newRow("a text file in its place") << "text" << folder;
-        QTest::newRow("SQLite refuses: an empty file") << "empty"
-                                                       << "An error occurred. Error: disk I/O error";
-        QTest::newRow("SQLite refuses: the database the journal belongs to")
-            << "database"
-            << "An error occurred. Error: unable to open database file";
+        QTest::addColumn<QString>("file"); // what stands at the document's name
+        QTest::addColumn<int>("journalMode");
+        QTest::newRow("no file any more") << "gone" << 0644;
+        QTest::newRow("a text file in its place") << "text" << 0644;
+        QTest::newRow("an empty file") << "empty" << 0644;
+        QTest::newRow("the database the journal belongs to") << "database" << 0644;
+        QTest::newRow("the database, a journal anyone may write") << "database" << 0666;
+        QTest::newRow("an empty file, a journal anyone may write") << "empty" << 0666;
     }
     void aJournalThisUserCannotRemoveStopsTheSave() {
         QFETCH(QString, file);
-        QFETCH(QString, shown);
+        QFETCH(int, journalMode);
+        const QString shown =
+            "The folder \"%1\" holds \"Roster.qvdblite-journal\", which another program left beside "
+            "\"Roster.qvdblite\" and which you may not remove, so \"Roster.qvdblite\" cannot be saved there: "
+            "its next open would put what it holds back over the saved document. Ask the file's owner to "
+            "remove "
+            "it and save again, or choose another folder with File > Save As... to save a copy of the "
+            "document.";
         if (::geteuid() != 0)
             QSKIP("only root can give the journal to another user");
         ScriptedDialogsGuard dialogs;
@@ -161,7 +158,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
         QCOMPARE(::chown(QFile::encodeName(journal).constData(), anotherUser, anotherUser), 0);
-        QCOMPARE(::chmod(QFile::encodeName(journal).constData(), 0644), 0);
+        QCOMPARE(::chmod(QFile::encodeName(journal).constData(), mode_t(journalMode)), 0);
         if (file != "gone")
             QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
         const QByteArray before = Fixtures::FileHash(path);
@@ -420,6 +417,46 @@ private slots:
         Module_Database::ResetForTesting();
         QCOMPARE(RegistrarsInFile(path), kMine);
         QCOMPARE(JournalsBeside(path), QStringList());
+    }
+
+    // While the save waits for another program's lock, the document is removed (that program's own save
+    // put it elsewhere, or the user moved it away). The name is free: the save writes the document there,
+    // as into a new file, while the other program still holds the file that was removed.
+    void aDocumentRemovedWhileTheSaveWaitsIsSavedAnew_data() {
+        QTest::addColumn<bool>("moved"); // else removed
+        QTest::newRow("removed") << false;
+        QTest::newRow("moved to another name") << true;
+    }
+    void aDocumentRemovedWhileTheSaveWaitsIsSavedAnew() {
+        QFETCH(bool, moved);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        const QString elsewhere = dir.filePath("Elsewhere.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        OtherProgram holder(path);
+        QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        bool gone = false;
+        std::thread remove([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            gone = moved ? QFile::rename(path, elsewhere) : QFile::remove(path);
+        });
+
+        const bool saved = Module_Database::ExportDatabase(path);
+        remove.join();
+        // The holder's lock went with the file it holds.
+        const bool stillHeld = moved && !OtherProgram(elsewhere).Run("BEGIN IMMEDIATE");
+
+        QVERIFY(gone);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QVERIFY(saved);
+        QVERIFY(!moved || stillHeld);
+        holder.Close();
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
+        QCOMPARE(JournalsBeside(path), QStringList());
+        if (moved)
+            QCOMPARE(RegistrarsInFile(elsewhere), QStringList{"OLD"});
     }
 
     // A hard link to the document under a temporary's name (a backup tool's, or a user's) is no save's

@@ -22,6 +22,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -353,6 +354,60 @@ private slots:
         QCOMPARE(dialogs->Texts(), QStringList());
         QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "THEIRS"}));
         QVERIFY(Module_Database::MainDatabaseFileChangedOnDisk());
+    }
+
+    // Another program opens the saved file the moment it is in place and begins a write there, before the
+    // save has ended. Whatever the save replaced, its end removes nothing beside the new file: the other
+    // program's journal stays, so that when it is killed before it commits, the next open puts the saved
+    // document back rather than reading its half-done write.
+    void aWriteBegunOnTheSavedFileAtOnceKeepsItsJournal_data() {
+        QTest::addColumn<QString>("replaced");
+        QTest::newRow("a document") << "document";
+        QTest::newRow("an empty file") << "empty";
+        QTest::newRow("a document another program left in write-ahead mode") << "write-ahead";
+    }
+    void aWriteBegunOnTheSavedFileAtOnceKeepsItsJournal() {
+        QFETCH(QString, replaced);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        static QString path;
+        static std::unique_ptr<OtherProgram> other;
+        static bool began;
+        path = dir.filePath("Roster.qvdblite");
+        began = false;
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('OLD')");
+        if (replaced == "empty") {
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(Module_Database::ExportDatabase(path));
+            if (replaced == "write-ahead")
+                QVERIFY(OtherProgram(path).Run("PRAGMA journal_mode = WAL"));
+        }
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('MINE')");
+
+        const HookGuard unhook([] {
+            PreloadedFaults::AfterNextRename(nullptr);
+            other.reset();
+        });
+        PreloadedFaults::AfterNextRename([] {
+            other = std::make_unique<OtherProgram>(path);
+            began = other->WriteUnderWay("THEIRS");
+        });
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QVERIFY(began);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(JournalsBeside(path), QStringList("-journal"));
+        other->Killed();
+        other.reset();
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "MINE"}));
+        QCOMPARE(SQLiteDatabase::OpenFile(path, false)
+                     ->SelectSQL("PRAGMA integrity_check")
+                     .rows[0][0]
+                     .StringValue(),
+                 QString("ok"));
+        QCOMPARE(JournalsBeside(path), QStringList());
     }
 };
 
