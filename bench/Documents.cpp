@@ -2,6 +2,7 @@
 
 #include "TermFixtures.h"
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 #include "core/document/Sqlite.h"
 
 namespace BenchDocuments {

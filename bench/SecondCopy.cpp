@@ -3,6 +3,7 @@
 #include "Documents.h"
 #include "ScriptedDialogs.h"
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 
 #include <QFile>
 #include <cerrno>

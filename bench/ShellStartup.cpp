@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "TermFixtures.h"
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 #include "core/document/FileTypes.h"
 #include "core/platform/SpellChecker.h"
 #include "ui/app/App.h"

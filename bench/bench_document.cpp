@@ -4,6 +4,7 @@
 // with what the program itself spends; "faults" are the page faults of one save.
 #include "Documents.h"
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 
 #include <QFile>
 #include <QFileInfo>

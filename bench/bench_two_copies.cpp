@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "SecondCopy.h"
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -78,6 +78,10 @@ QColor ColorFromTransparencyARGB(quint32 ttrrggbb) {
                   static_cast<int>(ttrrggbb & 0xFF), 255 - transparency);
 }
 
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 QString EncodeCSV(const QString& value) {
     QString doubled = value;
     doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));

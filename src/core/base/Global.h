@@ -69,6 +69,8 @@ QColor ColorFromTransparencyARGB(quint32 ttrrggbb);
 
 // Always quotes; inner double quotes are doubled.
 QString EncodeCSV(const QString& value);
+// A name (of a file, a folder) as messages show it, in double quotes.
+QString Quoted(const QString& text);
 // name=value pairs joined by "&", each part percent-encoded. Throws OutOfBoundsException when a name lacks
 // its value.
 QString ParameterStringify(const QStringList& names, const QStringList& values);

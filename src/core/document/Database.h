@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/base/Exceptions.h"
-#include "core/document/DocumentSave.h"
 #include "core/document/Sqlite.h"
 
 #include <QObject>
@@ -11,6 +10,8 @@
 #include <memory>
 
 namespace Module_Database {
+
+struct FileStamp;
 
 // Raised for whoever shows the document (the main window) and for caches that depend on it.
 class DocumentNotifier : public QObject {
@@ -37,6 +38,8 @@ void SetMainDatabaseFile(const QString& file);
 bool MainDatabaseFileChangedOnDisk();
 // The document file opened or written last in this run; empty before the first.
 QString LastDocumentFile();
+// The save tells the open document that it wrote the document into the file, which now stands as stamped.
+void DocumentWritten(const QString& document, const FileStamp& stamp);
 
 // The document's unsaved-changes flag (shown by the main window).
 bool Changed();

@@ -94,11 +94,9 @@ QString WriteTarget(const QString& file) {
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-const char* const kCompanionSuffixes[3] = {"-wal", "-journal", "-shm"};
-
 bool HasJournal(const QString& file) {
-    return HoldsChanges(file + QStringLiteral("-wal"), Journal::WriteAhead) ||
-           HoldsChanges(file + QStringLiteral("-journal"), Journal::Rollback);
+    return HoldsChanges(file + QLatin1String(kWriteAheadLogSuffix), Journal::WriteAhead) ||
+           HoldsChanges(file + QLatin1String(kRollbackJournalSuffix), Journal::Rollback);
 }
 
 bool NoLockService(int error) {

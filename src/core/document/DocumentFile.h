@@ -44,7 +44,11 @@ QString WriteTarget(const QString& file);
 // journal, changes not yet in the file that the next open of that name replays into whatever file then
 // bears it; then the log's index. This program never leaves one behind, so one there was left by another
 // program.
-extern const char* const kCompanionSuffixes[3];
+inline constexpr char kWriteAheadLogSuffix[] = "-wal";
+inline constexpr char kRollbackJournalSuffix[] = "-journal";
+inline constexpr char kLogIndexSuffix[] = "-shm";
+inline constexpr const char* kCompanionSuffixes[] = {kWriteAheadLogSuffix, kRollbackJournalSuffix,
+                                                     kLogIndexSuffix};
 
 // True when a journal beside the file holds changes that SQLite would put into it at its next open. One
 // that holds nothing (emptied, or its header wiped, as SQLite leaves a journal it keeps between writes) is
@@ -64,8 +68,5 @@ SQLiteDatabase::FileLocks LocksOf(const QString& file);
 
 // SQLite's answer for a lock that another connection holds.
 bool IsBusy(const DatabaseException& e);
-
-// The save tells the open document that it wrote the document into the file, which now stands as stamped.
-void DocumentWritten(const QString& document, const FileStamp& stamp);
 
 } // namespace Module_Database

@@ -3,6 +3,7 @@
 #include "core/base/Alerts.h"
 #include "core/base/Dialogs.h"
 #include "core/base/Exceptions.h"
+#include "core/base/Global.h"
 #include "core/base/SafeWrite.h"
 #include "core/base/WaitCursor.h"
 #include "core/document/Database.h"
@@ -34,9 +35,7 @@ QString TemporaryPrefix(const QFileInfo& target) {
     return QStringLiteral(".") + target.fileName() + QStringLiteral(".plenmoor-save-");
 }
 
-QString Quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using Module_Global::Quoted;
 
 QString FolderOf(const QFileInfo& target) {
     return Quoted(QDir::toNativeSeparators(target.absolutePath()));
@@ -341,7 +340,7 @@ FileAtName KindOf(const QFileInfo& target) {
 // closing any other handle of the file would let go of the connection's locks.
 bool KeptWithWriteAheadLog(SQLiteDatabase& db, const QString& file) {
     return db.ReadFromFile(18, 1) == QByteArray(1, '\x02') ||
-           ::access(QFile::encodeName(file + QStringLiteral("-wal")).constData(), F_OK) == 0;
+           ::access(QFile::encodeName(file + QLatin1String(kWriteAheadLogSuffix)).constData(), F_OK) == 0;
 }
 
 // SQLite's exclusive locking mode keeps the lock past a write, until the connection closes. Its journal is

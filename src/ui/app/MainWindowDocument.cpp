@@ -6,6 +6,7 @@
 #include "core/base/Exceptions.h"
 #include "core/base/Global.h"
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 #include "core/document/FileTypes.h"
 #include "core/platform/FileDialogFolder.h"
 #include "ui/controls/ConfirmReplace.h"
@@ -80,9 +81,7 @@ std::pair<QString, QString> DistinctFolders(const QFileInfo& one, const QFileInf
     return {QDir::toNativeSeparators(folders.first), QDir::toNativeSeparators(folders.second)};
 }
 
-QString Quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using Module_Global::Quoted;
 
 } // namespace
 

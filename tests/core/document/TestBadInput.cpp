@@ -10,6 +10,7 @@
 #include "core/base/Json.h"
 #include "core/base/SafeWrite.h"
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 #include "core/document/Preferences.h"
 #include "core/model/Registrar.h"
 #include "core/model/Roster.h"

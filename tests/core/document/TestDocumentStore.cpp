@@ -8,6 +8,7 @@
 
 #include "core/base/Exceptions.h"
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 
 #include <QCursor>
 #include <QFile>

@@ -8,6 +8,7 @@
 #include "WithoutPrivileges.h"
 
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,6 +9,7 @@
 #include "TestRegistry.h"
 
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "TestRegistry.h"
 
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

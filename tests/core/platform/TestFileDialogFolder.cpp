@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 
 #include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 #include "core/platform/FileDialogFolder.h"
 
 #include <QDir>
