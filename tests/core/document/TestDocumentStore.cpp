@@ -1,6 +1,7 @@
 // The document schema and the copies of the document between memory and file.
 #include "FileSizeLimit.h"
 #include "Fixtures.h"
+#include "HookGuard.h"
 #include "OtherProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
@@ -11,6 +12,7 @@
 #include "core/document/DocumentSave.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -42,6 +44,13 @@ qint64 Scalar(const QString& sql) {
 bool SaveFirstDocument(const QString& path) {
     Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
     return Module_Database::ExportDatabase(path);
+}
+
+// The file descriptors this process holds open.
+qsizetype OpenDescriptors() {
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
 }
 
 // The cursor the window shows as each SQLite connection to the file is made, through SQLite's automatic
@@ -738,6 +747,75 @@ private slots:
         QVERIFY(QFile::setPermissions(path, own));
         QVERIFY(Module_Database::ExportDatabase(path));
         QCOMPARE(QFile::permissions(path), own);
+    }
+
+    // The saved file is a new one that takes the old one's place: it keeps the old file's permissions (a
+    // roster shared with a group stays so) whatever the user's umask, and a new file gets what the system
+    // gives any new file under it.
+    void aSaveKeepsTheFilesPermissions_data() {
+        QTest::addColumn<int>("mask");     // the user's umask
+        QTest::addColumn<int>("existing"); // the file's mode before the save; -1: no file yet
+        QTest::addColumn<int>("saved");
+        QTest::newRow("a new file, umask 022") << 0022 << -1 << 0644;
+        QTest::newRow("a new file, umask 002") << 0002 << -1 << 0664;
+        QTest::newRow("a new file, umask 077") << 0077 << -1 << 0600;
+        QTest::newRow("a file shared with its group, umask 022") << 0022 << 0664 << 0664;
+        QTest::newRow("a file others may read, umask 077") << 0077 << 0644 << 0644;
+        QTest::newRow("a file of its owner's only, umask 002") << 0002 << 0600 << 0600;
+    }
+    void aSaveKeepsTheFilesPermissions() {
+        QFETCH(int, mask);
+        QFETCH(int, existing);
+        QFETCH(int, saved);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        const QByteArray native = QFile::encodeName(path);
+        const mode_t userMask = ::umask(mode_t(mask));
+        const HookGuard restore([userMask] { ::umask(userMask); });
+        if (existing >= 0) {
+            QVERIFY(SaveFirstDocument(path));
+            QCOMPARE(::chmod(native.constData(), mode_t(existing)), 0);
+        } else {
+            Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('Before')");
+        }
+        Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (LastName) VALUES ('After')");
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        struct stat status {};
+        QCOMPARE(::stat(native.constData(), &status), 0);
+        QCOMPARE(QString::number(status.st_mode & 07777, 8), QString::number(saved, 8));
+        QCOMPARE(RegistrarCountInFile(path), 2);
+    }
+
+    // Each save opens the folder to sync it, the file to lock it and a temporary to write: none of them
+    // stays open after it, however often the user saves or opens in one session.
+    void savesLeaveNothingOpen_data() {
+        QTest::addColumn<QString>("each");
+        QTest::newRow("a save over the file") << "over";
+        QTest::newRow("a save into a new file") << "new";
+        QTest::newRow("an open, then a save") << "open";
+    }
+    void savesLeaveNothingOpen() {
+        QFETCH(QString, each);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        // Once first, so that what a run opens once for its whole length is open before the count.
+        QVERIFY(SaveFirstDocument(path));
+        QVERIFY(Module_Database::OpenMainDatabase(path));
+        QVERIFY(Module_Database::ExportDatabase(path));
+        const qsizetype before = OpenDescriptors();
+        QVERIFY(before > 0);
+
+        for (int round = 0; round < 3; ++round) {
+            if (each == "new")
+                QVERIFY(QFile::remove(path));
+            if (each == "open")
+                QVERIFY(Module_Database::OpenMainDatabase(path));
+            QVERIFY(Module_Database::ExportDatabase(path));
+        }
+
+        QCOMPARE(OpenDescriptors(), before);
     }
 
     void writeReplacesAnExistingFileWhole() {

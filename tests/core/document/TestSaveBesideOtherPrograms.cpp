@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +59,40 @@ QString IntegrityOf(const QString& path) {
         .rows[0][0]
         .StringValue();
 }
+
+// Counts the SQLite connections that this process makes to the file from now on, through SQLite's automatic
+// extensions, which run at every connection's start.
+class ConnectionsTo {
+public:
+    explicit ConnectionsTo(const QString& file) {
+        Watched() = QFileInfo(file).canonicalFilePath();
+        Count() = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Note));
+    }
+    ~ConnectionsTo() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Note));
+        Watched().clear();
+    }
+    ConnectionsTo(const ConnectionsTo&) = delete;
+    ConnectionsTo& operator=(const ConnectionsTo&) = delete;
+    int Made() const { return Count(); }
+
+private:
+    static QString& Watched() {
+        static QString file;
+        return file;
+    }
+    static std::atomic<int>& Count() {
+        static std::atomic<int> count{0};
+        return count;
+    }
+    static int Note(sqlite3* db, char**, const sqlite3_api_routines*) {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (name && *name && QFileInfo(QFile::decodeName(name)).canonicalFilePath() == Watched())
+            ++Count();
+        return SQLITE_OK;
+    }
+};
 
 } // namespace
 
@@ -292,7 +327,7 @@ private slots:
     }
 
     // Another program's short transaction is waited out, not refused: it commits a second after the save
-    // began.
+    // began, and the save writes the file only after that.
     void aShortTransactionIsWaitedOut() {
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
@@ -300,15 +335,22 @@ private slots:
         QVERIFY(SaveOldThenAddMine(path));
         OtherProgram other(path);
         QVERIFY(other.Run("BEGIN EXCLUSIVE") && other.Add("THEIRS"));
-        std::thread commit([&other] {
+        std::atomic<bool> committing{false};
+        bool committed = false;
+        std::thread commit([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            other.Run("COMMIT");
+            committing = true;
+            committed = other.Run("COMMIT");
         });
 
         const bool saved = Module_Database::ExportDatabase(path);
+        // The save ended after the other program began its commit, the first moment its lock could go.
+        const bool waited = committing;
         commit.join();
 
         QVERIFY(saved);
+        QVERIFY(waited);
+        QVERIFY(committed);
         QCOMPARE(dialogs->Texts(), QStringList());
         other.Close();
         Module_Database::ResetForTesting();
@@ -325,18 +367,65 @@ private slots:
         QVERIFY(SaveOldThenAddMine(path));
         OtherProgram other(path);
         QVERIFY(other.Run("PRAGMA journal_mode = WAL") && other.Run("SELECT count(*) FROM Registrars"));
-        std::thread close([&other] {
+        std::atomic<bool> closing{false};
+        std::thread close([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            closing = true;
             other.Close();
         });
 
         const bool saved = Module_Database::ExportDatabase(path);
+        // The save ended after the other program began to close the file, the first moment it was gone.
+        const bool waited = closing;
         close.join();
 
         QVERIFY(saved);
+        QVERIFY(waited);
         QCOMPARE(dialogs->Texts(), QStringList());
         Module_Database::ResetForTesting();
         QCOMPARE(RegistrarsInFile(path), kMine);
+        QCOMPARE(JournalsBeside(path), QStringList());
+    }
+
+    // Another program holds the document and goes on holding it past the save, while a moment after the
+    // save began to wait for it a copy is put in the name's place (as another copy's save, or a sync tool,
+    // does). The file the save waits on is no longer the document: the save takes the one at the name at
+    // once, and does not wait out the holder.
+    void aFileReplacedWhileItsHolderKeepsItIsNotWaitedOut() {
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        const QString replacement = dir.filePath("Replacement.qvdblite");
+        QVERIFY(QFile::copy(path, replacement));
+        OtherProgram holder(path);
+        QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        const ConnectionsTo connections(path);
+        std::atomic<bool> saveOver{false};
+        bool replaced = false;
+        std::thread replace([&] {
+            // The save's first connection to the file, which then waits for the holder's lock.
+            while (connections.Made() == 0 && !saveOver)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // QFile::rename leaves an existing file alone.
+            replaced = std::rename(QFile::encodeName(replacement), QFile::encodeName(path)) == 0;
+        });
+
+        const bool saved = Module_Database::ExportDatabase(path);
+        saveOver = true;
+        // The holder had not let go of its lock when the save returned.
+        const bool stillHeld = holder.Run("ROLLBACK");
+        replace.join();
+
+        QVERIFY(replaced);
+        QVERIFY(saved);
+        QVERIFY(stillHeld);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        holder.Close();
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
+        QCOMPARE(IntegrityOf(path), QString("ok"));
         QCOMPARE(JournalsBeside(path), QStringList());
     }
 

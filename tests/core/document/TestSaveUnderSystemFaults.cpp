@@ -176,6 +176,47 @@ private slots:
         QCOMPARE(RegistrarsInFile(path), QStringList({"First", "Second"}));
     }
 
+    // Where no lock tells whether a temporary beside the document is still being written, its age does. A
+    // save held up for a while (a machine put to sleep, a share that stops answering) keeps its temporary
+    // untouched for many minutes: only one untouched for an hour is a killed save's.
+    void aTemporaryWithoutLocksGoesOnlyAfterAnHour_data() {
+        QTest::addColumn<int>("age"); // seconds since it was last written
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("half an hour old") << 30 * 60 << false;
+        QTest::newRow("59 minutes old") << 59 * 60 << false;
+        QTest::newRow("61 minutes old") << 61 * 60 << true;
+        QTest::newRow("two hours old") << 2 * 60 * 60 << true;
+    }
+    void aTemporaryWithoutLocksGoesOnlyAfterAnHour() {
+        QFETCH(int, age);
+        QFETCH(bool, removed);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        const QString temporary = ".Roster.qvdblite.plenmoor-save-q7Xk2B";
+        {
+            Faults faults("ENOLCK", false);
+            QVERIFY(::flock(-1, 0) != 0 && errno != EBADF);
+            Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('First')");
+            QVERIFY(Module_Database::ExportDatabase(path));
+            {
+                QFile left(dir.filePath(temporary));
+                QVERIFY(left.open(QIODevice::WriteOnly));
+                left.write("half a document");
+            }
+            QVERIFY(SetBack(dir.filePath(temporary), dir.filePath(temporary), age));
+            Module_Database::DB().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('Second')");
+
+            QVERIFY(Module_Database::ExportDatabase(path));
+
+            QCOMPARE(dialogs->Texts(), QStringList());
+            QCOMPARE(Listing(dir),
+                     removed ? QStringList{"Roster.qvdblite"} : QStringList({temporary, "Roster.qvdblite"}));
+        }
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), QStringList({"First", "Second"}));
+    }
+
     // Another program wrote the document where locks work, and was killed; now the file system gives
     // none (a home moved to a share without its lock service). The journal is put into the file as SQLite
     // does: a committed write-ahead log kept, a rollback journal's half-done write undone.
