@@ -1,7 +1,7 @@
 // Opening and saving a document of about 5 MB through the backup copy, beside the plain write and sync of
-// as many bytes, which is as fast as any safe save can be on the same disk; and saving a document of
-// everyday size over its file and into a new one. Compare "Time" (wall) with the plain write, and "CPU"
-// with what the program itself spends; "faults" are the page faults of one save.
+// as many bytes, which is as fast as any safe save can be on the same disk; and opening a document of
+// everyday size, and saving it over its file and into a new one. Compare "Time" (wall) with the plain write,
+// and "CPU" with what the program itself spends; "faults" are the page faults of one open or save.
 #include "Documents.h"
 #include "core/document/Database.h"
 #include "core/document/DocumentSave.h"
@@ -62,6 +62,26 @@ void BM_SaveFiveMegabytes(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
 }
 BENCHMARK(BM_SaveFiveMegabytes)->Unit(benchmark::kMillisecond);
+
+// Open a document of everyday size from its file, as File > Open does. Its instructions per open, which the
+// machine's load does not move: the Ir of the line naming this benchmark, divided by its calls (Nx), from
+//   valgrind --tool=callgrind --callgrind-out-file=open.callgrind
+//     --toggle-collect='Module_Database::OpenMainDatabase(QString const&)'
+//     build/bench/plenmoor_bench --benchmark_filter='^BM_OpenSmallDocument$'
+//   callgrind_annotate --inclusive=yes --tree=caller open.callgrind 2>/dev/null |
+//     grep '< .*BM_OpenSmallDocument'
+void BM_OpenSmallDocument(benchmark::State& state) {
+    SavedDocument document(BenchDocuments::BuildSmall);
+    {
+        const FaultCounter faults(state);
+        for (auto _ : state) {
+            if (!Module_Database::OpenMainDatabase(document.path))
+                state.SkipWithError("open failed");
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
+}
+BENCHMARK(BM_OpenSmallDocument)->Unit(benchmark::kMillisecond);
 
 // Save over the document's own file, as File > Save does. Its instructions per save, which the machine's
 // load does not move: the Ir of the line naming this benchmark, divided by its calls (Nx), from

@@ -60,7 +60,8 @@ FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
         auto source = ConnectTo(file, locks, deadline);
         try {
             source->ExecuteSQL(QStringLiteral("BEGIN"));
-            source->SelectSQL(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+            // Takes the lock and reads the first page, not the schema: only the copy in memory needs it.
+            source->ExecuteSQL(QStringLiteral("PRAGMA schema_version"));
         } catch (const DatabaseException& e) {
             if (!IsBusy(e) || lastRead || deadline.hasExpired() || !source->HasMoved())
                 throw;
@@ -241,17 +242,14 @@ bool CreateMainDatabaseSchema() {
 
 namespace {
 
+// The schema is read here first, in one query: a file whose schema is damaged throws DatabaseException.
 bool HasDocumentTables(SQLiteDatabase& db) {
-    static const char* const kTables[] = {"Registrars", "Shifts", "ShiftRules",    "Leave",
-                                          "LeaveTypes", "Terms",  "PublicHolidays"};
-    for (const char* table : kTables) {
-        const RowSet rows =
-            db.SelectSQL(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"),
-                         {Variant(QString::fromLatin1(table))});
-        if (rows.IsEmpty())
-            return false;
-    }
-    return true;
+    static const QStringList kTables = {"Registrars", "Shifts", "ShiftRules",    "Leave",
+                                        "LeaveTypes", "Terms",  "PublicHolidays"};
+    static const QString kQuery =
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('") +
+        kTables.join(QStringLiteral("', '")) + QStringLiteral("')");
+    return db.SelectSQL(kQuery).rows.at(0).at(0).IntegerValue() == kTables.size();
 }
 
 } // namespace
@@ -268,6 +266,7 @@ bool OpenMainDatabase(const QString& file) {
 bool OpenMainDatabaseInMemory(const QString& file) {
     std::shared_ptr<SQLiteDatabase> memory;
     FileStamp stamp;
+    bool document = false;
     try {
         memory = SQLiteDatabase::OpenInMemory();
         if (file.isEmpty()) {
@@ -280,8 +279,7 @@ bool OpenMainDatabaseInMemory(const QString& file) {
         }
         const WaitCursor wait;
         stamp = ReadFileInto(file, *memory);
-        // A file that is not a database only shows itself on the first read.
-        memory->SelectSQL(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        document = HasDocumentTables(*memory);
     } catch (const DatabaseException& e) {
         // The caller says that the document could not be opened; the reason goes to the log only, so that
         // one failed open shows one message.
@@ -289,7 +287,7 @@ bool OpenMainDatabaseInMemory(const QString& file) {
         Module_ErrorHandling::LogReport(e, QStringLiteral("Module_Database.OpenMainDatabaseInMemory"));
         return false;
     }
-    if (!HasDocumentTables(*memory)) {
+    if (!document) {
         qWarning().noquote() << "Not a roster document:" << file;
         return false;
     }

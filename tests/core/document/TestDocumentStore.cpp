@@ -53,6 +53,26 @@ qsizetype OpenDescriptors() {
         .size();
 }
 
+// The bytes of a roster document made by another program and damaged so: "schema" cuts one table's
+// statement short, so that SQLite cannot read the schema; "cut" cuts the file to half its length.
+QByteArray DamagedDocument(const QString& damage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.qvdblite");
+    {
+        auto file = SQLiteDatabase::OpenFile(path, true);
+        for (const QString& statement : Module_Database::SchemaStatements())
+            file->ExecuteSQL(statement);
+        if (damage == "schema") {
+            file->ExecuteSQL("PRAGMA writable_schema = ON");
+            file->ExecuteSQL("UPDATE sqlite_master SET sql = 'CREATE TABLE Shifts (' WHERE name = 'Shifts'");
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return damage == "cut" ? file.read(file.size() / 2) : file.readAll();
+}
+
 // The cursor the window shows as each SQLite connection to the file is made, through SQLite's automatic
 // extensions, which run at every connection's start.
 class CursorAtConnect {
@@ -208,6 +228,8 @@ private slots:
         QTest::newRow("missing file") << QByteArray();
         QTest::newRow("not a database")
             << QByteArray("This is a plain text file, not a roster.\n").repeated(200);
+        QTest::newRow("a roster whose schema cannot be read") << DamagedDocument("schema");
+        QTest::newRow("a roster cut to half its length") << DamagedDocument("cut");
     }
     void failedOpenKeepsTheOpenDocument() {
         QFETCH(QByteArray, content);

@@ -94,6 +94,54 @@ private:
     }
 };
 
+// Bytes this process has read from files so far; -1 where the system does not count them.
+qint64 BytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// Puts the replacement in the document's place as the first connection to the document is made, once
+// the connection has the file open, through SQLite's automatic extensions, which run at every
+// connection's start.
+class ReplaceAtConnect {
+public:
+    ReplaceAtConnect(const QString& document, const QString& replacement) {
+        Document() = QFileInfo(document).absoluteFilePath();
+        Replacement() = replacement;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Replace));
+    }
+    ~ReplaceAtConnect() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Replace));
+        Document().clear();
+    }
+    ReplaceAtConnect(const ReplaceAtConnect&) = delete;
+    ReplaceAtConnect& operator=(const ReplaceAtConnect&) = delete;
+
+private:
+    static QString& Document() {
+        static QString file;
+        return file;
+    }
+    static QString& Replacement() {
+        static QString file;
+        return file;
+    }
+    static int Replace(sqlite3* db, char**, const sqlite3_api_routines*) {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (!Document().isEmpty() && name && QFile::decodeName(name) == Document()) {
+            std::rename(QFile::encodeName(Replacement()), QFile::encodeName(Document()));
+            Document().clear();
+        }
+        return SQLITE_OK;
+    }
+};
+
 } // namespace
 
 class TestSaveBesideOtherPrograms : public QObject {
@@ -467,6 +515,56 @@ private slots:
         QVERIFY(!opened);
         // Replaced once a second: five times in the five seconds a save can take, and a margin.
         QVERIFY2(replacedMeanwhile <= 6, qPrintable(QString::number(replacedMeanwhile)));
+    }
+
+    // Another copy's save puts its file in the document's place after the open connected to the one that
+    // bore the name: as the open connects, before it takes the lock, or while it waits for another
+    // program's lock. The open reads the file now at the name, and of the one replaced, which may be large,
+    // no more than its first page.
+    void anOpenReadsNoMoreOfAReplacedFileThanItsFirstPage_data() {
+        QTest::addColumn<bool>("held"); // by another program, which lets go right after the replacement
+        QTest::newRow("replaced as the open connects") << false;
+        QTest::newRow("replaced while the open waits for another program's lock") << true;
+    }
+    void anOpenReadsNoMoreOfAReplacedFileThanItsFirstPage() {
+        QFETCH(bool, held);
+        if (BytesRead() < 0)
+            QSKIP("the system does not count the bytes this process reads");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL(
+            "INSERT INTO Registrars (ShortName, Notes) VALUES ('OLD', randomblob(4000000))");
+        QVERIFY(Module_Database::ExportDatabase(path));
+        const qint64 replacedSize = QFileInfo(path).size();
+        const QString replacement = dir.filePath("Replacement.qvdblite");
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('NEW')");
+        QVERIFY(Module_Database::ExportDatabase(replacement));
+        Module_Database::ResetForTesting();
+        std::unique_ptr<ReplaceAtConnect> atConnect;
+        std::unique_ptr<OtherProgram> holder;
+        std::thread replace;
+        if (held) {
+            holder = std::make_unique<OtherProgram>(path);
+            QVERIFY(holder->Run("BEGIN EXCLUSIVE"));
+            replace = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::rename(QFile::encodeName(replacement), QFile::encodeName(path));
+                holder->Run("ROLLBACK");
+            });
+        } else {
+            atConnect = std::make_unique<ReplaceAtConnect>(path, replacement);
+        }
+        const qint64 readBefore = BytesRead();
+
+        const bool opened = Module_Database::OpenMainDatabase(path);
+
+        const qint64 read = BytesRead() - readBefore;
+        if (replace.joinable())
+            replace.join();
+        QVERIFY(!QFileInfo::exists(replacement));
+        QVERIFY(opened);
+        QCOMPARE(RegistrarsIn(Module_Database::DB()), QStringList{"NEW"});
+        QVERIFY2(read < replacedSize / 4, qPrintable(QStringLiteral("%1 of %2").arg(read).arg(replacedSize)));
     }
 
     // While the save waits for another program's lock, a file is put in the name's place (as another
