@@ -267,6 +267,24 @@ void RemoveCompanions(const QFileInfo& target) {
     }
 }
 
+// SQLite opens the journals' names beside the file as files, whatever stands at the file's own name: it
+// waits for ever on a pipe there, and fails on a folder or anything else but a file. They are looked at
+// without being opened, and left as they are.
+void RefuseJournalsThatAreNoFiles(const QFileInfo& target) {
+    const auto found = JournalThatIsNoFile(target.filePath());
+    if (!found)
+        return;
+    const QString name = Quoted(target.fileName());
+    Refuse(QStringLiteral("The folder ") + FolderOf(target) + QStringLiteral(" holds ") +
+               Quoted(QFileInfo(found->path).fileName()) + QStringLiteral(", which is ") + found->what +
+               QStringLiteral(" and not a file, so ") + name +
+               QStringLiteral(" cannot be saved there: that name is kept for the document's journal, and ") +
+               (found->waitsForEver ? QStringLiteral("the save would wait on it for ever")
+                                    : QStringLiteral("nothing else may bear it")) +
+               QStringLiteral(". Remove it and save again, or choose ") + kSaveElsewhere,
+           EEXIST);
+}
+
 // What SQLite would make of the file at the name: a database is a regular file that starts as every SQLite
 // database does, or an empty one, which SQLite opens as an empty database that any program may write.
 // Read without blocking, so that a pipe at the name cannot hold the save.
@@ -489,6 +507,7 @@ QString WriteDocumentToFile(const QString& document) {
     const QString file = WriteTarget(document);
     const QFileInfo target(file);
     CheckWritable(target);
+    RefuseJournalsThatAreNoFiles(target);
     // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
     const std::shared_ptr<SQLiteDatabase> settled = SettleJournals(target);
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
