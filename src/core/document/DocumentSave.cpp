@@ -174,7 +174,7 @@ private:
     bool mRenamed = false;
 };
 
-// A save that was killed half-way leaves its temporary file beside the document; whatever bears a
+// A save that was killed half-way leaves its temporary file beside the document; a plain file that bears a
 // temporary's name is removed once this save has made its own (whose handle is own). A temporary whose lock
 // another save holds is still being written. Where the file system gives no locks, a temporary is told by
 // its age, by the file system's own clock (a share's may differ from this machine's): against the time of
@@ -223,10 +223,8 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
             ::close(named);
             continue;
         }
-        // A link, or anything but a plain file, is no one's temporary.
+        // A link, or anything but a plain file, is no one's temporary: someone else put it there.
         if (!S_ISREG(status.st_mode)) {
-            if (SameFile(named, path))
-                ::unlink(path.constData());
             ::close(named);
             continue;
         }

@@ -11,6 +11,7 @@
 
 #include "core/document/Database.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,6 +174,46 @@ private slots:
         QCOMPARE(WhatIsAt(name), obstacle);
         QCOMPARE(Fixtures::FileHash(path), hash);
         QCOMPARE(Listing(dir.path()), before);
+    }
+
+    // A link or a pipe that bears the name of a save's temporary is no killed save's file: the save leaves
+    // it, and removes the plain file a killed save left.
+    void onlyPlainFilesNamedAsTemporariesAreRemoved_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("a link to a file of the user's") << "link";
+        QTest::newRow("a named pipe") << "pipe";
+    }
+    void onlyPlainFilesNamedAsTemporariesAreRemoved() {
+        QFETCH(QString, obstacle);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveDocumentWith(path, "OLD"));
+        const QString killed = dir.filePath(".Roster.qvdblite.plenmoor-save-killed");
+        QFile litter(killed);
+        QVERIFY(litter.open(QIODevice::WriteOnly));
+        litter.write("half a document");
+        litter.close();
+        const QString named = dir.filePath(".Roster.qvdblite.plenmoor-save-" + obstacle);
+        QFile notes(dir.filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("the user's own");
+        notes.close();
+        if (obstacle == "link")
+            QVERIFY(Symlink(notes.fileName(), named));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('MINE')");
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(RegistrarsInFile(path), QStringList{"MINE"});
+        QCOMPARE(Listing(dir.path()), QStringList({".Roster.qvdblite.plenmoor-save-" + obstacle + ": " +
+                                                       (obstacle == "link" ? "link to a file" : "pipe"),
+                                                   "Roster.qvdblite: file", "notes.txt: file"}));
+        QCOMPARE(Fixtures::FileHash(notes.fileName()),
+                 QCryptographicHash::hash("the user's own", QCryptographicHash::Sha256));
     }
 
 private:
