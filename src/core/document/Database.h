@@ -54,13 +54,19 @@ const QStringList& SchemaStatements();
 // Runs the schema on MainDatabase; false when a statement failed (the rest still run).
 bool CreateMainDatabaseSchema();
 
+// An open refused for a reason that its message states whole, in words for the user, naming the file in
+// the way.
+PLENMOOR_EXCEPTION(OpenRefusedException, IOException)
+
 // Opens a document file: false, with nothing changed, when the file is missing or cannot be read as a
-// document. On success the document counts as changed.
+// document; OpenRefusedException, with nothing changed, as OpenMainDatabaseInMemory. On success the
+// document counts as changed.
 bool OpenMainDatabase(const QString& file);
 // Fills a new in-memory database from the file, or with the schema when file is empty, and only then makes
 // it the open document. A failure leaves the open document, its file and its flag as they were. Another
 // program's lock on the file is waited for as long as a save can take, and a file that another copy's save
-// replaces during the read is read again.
+// replaces during the read is read again. OpenRefusedException, before SQLite opens the file, when a name
+// it keeps a journal under bears something other than a file: SQLite could wait on it for ever, or fail.
 bool OpenMainDatabaseInMemory(const QString& file);
 
 // True once a document was completely created or opened in this run.

@@ -94,6 +94,29 @@ QString WriteTarget(const QString& file) {
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
+std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file) {
+    for (const char* suffix : {kRollbackJournalSuffix, kWriteAheadLogSuffix}) {
+        const QString path = file + QLatin1String(suffix);
+        const QByteArray native = QFile::encodeName(path);
+        struct stat named {};
+        struct stat status {};
+        // A link that names nothing is no journal: SQLite finds none there.
+        if (::lstat(native.constData(), &named) != 0 || ::stat(native.constData(), &status) != 0 ||
+            S_ISREG(status.st_mode))
+            continue;
+        const QString what = S_ISFIFO(status.st_mode)   ? QStringLiteral("a named pipe")
+                             : S_ISDIR(status.st_mode)  ? QStringLiteral("a folder")
+                             : S_ISSOCK(status.st_mode) ? QStringLiteral("a socket")
+                                                        : QStringLiteral("a device");
+        // SQLite opens a rollback journal there to tell whether it is to be played back, and that open waits
+        // for a pipe's writer; it opens no link, and opens a log in a way that does not wait.
+        const bool waits = S_ISFIFO(named.st_mode) && suffix == kRollbackJournalSuffix;
+        return JournalNotAFile{
+            path, (S_ISLNK(named.st_mode) ? QStringLiteral("a link to ") : QString()) + what, waits};
+    }
+    return std::nullopt;
+}
+
 bool HasJournal(const QString& file) {
     return HoldsChanges(file + QLatin1String(kWriteAheadLogSuffix), Journal::WriteAhead) ||
            HoldsChanges(file + QLatin1String(kRollbackJournalSuffix), Journal::Rollback);

@@ -7,6 +7,7 @@
 #include "core/document/Sqlite.h"
 
 #include <QString>
+#include <optional>
 #include <sys/types.h>
 #include <time.h>
 
@@ -49,6 +50,20 @@ inline constexpr char kRollbackJournalSuffix[] = "-journal";
 inline constexpr char kLogIndexSuffix[] = "-shm";
 inline constexpr const char* kCompanionSuffixes[] = {kWriteAheadLogSuffix, kRollbackJournalSuffix,
                                                      kLogIndexSuffix};
+
+// A journal's name beside the file that bears something SQLite cannot keep a journal in: a pipe, a folder, a
+// socket or a device, or a link to one. SQLite takes whatever bears the name for its journal: its open waits
+// for ever on a pipe at the rollback journal's name, a save fails on a folder at either name, and the rest
+// are failed on or removed.
+struct JournalNotAFile {
+    QString path;
+    // What it is, in words for the user: "a named pipe", "a link to a folder".
+    QString what;
+    // SQLite would wait on it for ever.
+    bool waitsForEver = false;
+};
+// Looked at without being opened, so that a pipe cannot hold the caller.
+std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file);
 
 // True when a journal beside the file holds changes that SQLite would put into it at its next open. One
 // that holds nothing (emptied, or its header wiped, as SQLite leaves a journal it keeps between writes) is

@@ -173,7 +173,7 @@ private:
     bool mRenamed = false;
 };
 
-// A save that was killed half-way leaves its temporary file beside the document; whatever bears a
+// A save that was killed half-way leaves its temporary file beside the document; a plain file that bears a
 // temporary's name is removed once this save has made its own (whose handle is own). A temporary whose lock
 // another save holds is still being written. Where the file system gives no locks, a temporary is told by
 // its age, by the file system's own clock (a share's may differ from this machine's): against the time of
@@ -222,10 +222,8 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
             ::close(named);
             continue;
         }
-        // A link, or anything but a plain file, is no one's temporary.
+        // A link, or anything but a plain file, is no one's temporary: someone else put it there.
         if (!S_ISREG(status.st_mode)) {
-            if (SameFile(named, path))
-                ::unlink(path.constData());
             ::close(named);
             continue;
         }
@@ -286,6 +284,24 @@ void CheckCompanionsRemovable(const QFileInfo& target) {
         if (::lstat(QFile::encodeName(companion).constData(), &status) == 0 && status.st_uid != user)
             RefuseJournalNotOurs(target, companion, EPERM);
     }
+}
+
+// SQLite opens the journals' names beside the file as files, whatever stands at the file's own name: it
+// waits for ever on a pipe there, and fails on a folder or anything else but a file. They are looked at
+// without being opened, and left as they are.
+void RefuseJournalsThatAreNoFiles(const QFileInfo& target) {
+    const auto found = JournalThatIsNoFile(target.filePath());
+    if (!found)
+        return;
+    const QString name = Quoted(target.fileName());
+    Refuse(QStringLiteral("The folder ") + FolderOf(target) + QStringLiteral(" holds ") +
+               Quoted(QFileInfo(found->path).fileName()) + QStringLiteral(", which is ") + found->what +
+               QStringLiteral(" and not a file, so ") + name +
+               QStringLiteral(" cannot be saved there: that name is kept for the document's journal, and ") +
+               (found->waitsForEver ? QStringLiteral("the save would wait on it for ever")
+                                    : QStringLiteral("nothing else may bear it")) +
+               QStringLiteral(". Remove it and save again, or choose ") + kSaveElsewhere,
+           EEXIST);
 }
 
 // What SQLite would make of the file at the name: a database is a regular file that starts as every SQLite
@@ -533,6 +549,7 @@ QString WriteDocumentToFile(const QString& document) {
     const QString file = WriteTarget(document);
     const QFileInfo target(file);
     CheckWritable(target);
+    RefuseJournalsThatAreNoFiles(target);
     // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
     const std::shared_ptr<SQLiteDatabase> settled = SettleJournals(target);
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces

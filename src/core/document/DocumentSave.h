@@ -24,10 +24,11 @@ PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
 // of another program (or of another copy's save) is waited for as long as a save can take. The journals
 // of a file that is gone, or that is no database or a damaged one, are removed. Throws
 // DocumentInUseException when another program holds a lock on the file for longer,
-// SaveRefusedException when the file, its folder or its disk stands in the way, IOException for other
-// file errors, and DatabaseException while a transaction is open on the document. Once the file holds the
-// document the save stands: answers what the user is still to be told (the disk reported an error while
-// making sure that the file is kept), or nothing.
+// SaveRefusedException when the file, its folder or its disk stands in the way, or something other than a
+// file bears the name of a journal beside it (looked at first, whatever stands at the file's name),
+// IOException for other file errors, and DatabaseException while a transaction is open on the document.
+// Once the file holds the document the save stands: answers what the user is still to be told (the disk
+// reported an error while making sure that the file is kept), or nothing.
 QString WriteDocumentToFile(const QString& file);
 // WriteDocumentToFile that reports a refusal in its own words, another file error as "An error occurred.
 // Error: ...", and answers false; a save that stands answers true, after showing what it has to tell.

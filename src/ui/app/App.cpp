@@ -183,7 +183,15 @@ bool App::Event_OpenDocument(const QString& document) {
         if (window && window->CancelOpen(file))
             return false;
     }
-    if (!Module_Database::OpenMainDatabase(file)) {
+    bool opened = false;
+    try {
+        opened = Module_Database::OpenMainDatabase(file);
+    } catch (const Module_Database::OpenRefusedException& e) {
+        // Its words say why, instead of the message for any other failed open.
+        MsgBox(e.Message());
+        return false;
+    }
+    if (!opened) {
         // The open document, if any, stays as it was.
         MsgBox(QStringLiteral("Could not connect to MainDatabase"));
         return false;

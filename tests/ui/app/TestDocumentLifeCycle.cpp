@@ -534,6 +534,57 @@ private slots:
         QVERIFY(f.app->RecentFiles.isEmpty());
     }
 
+    // A folder where SQLite keeps the document's journal: the open says so in its own words, once, instead
+    // of the message for a file that is no document; the folder is left, and so is the open document.
+    void anOpenRefusedForAFolderAtTheJournalSaysWhy_data() {
+        QTest::addColumn<bool>("atStartup");
+        QTest::newRow("named on the command line") << true;
+        QTest::newRow("opened over an open document") << false;
+    }
+    void anOpenRefusedForAFolderAtTheJournalSaysWhy() {
+        QFETCH(bool, atStartup);
+        Fixture f;
+        const QString kept = f.path(QStringLiteral("Kept.qvdblite"));
+        const QString file = f.path(QStringLiteral("Roster.qvdblite"));
+        MakeDocumentFile(kept, QStringLiteral("KEEP"));
+        MakeDocumentFile(file, QStringLiteral("NEW"));
+        QVERIFY(QDir().mkdir(file + QStringLiteral("-journal")));
+        const QString refused =
+            QStringLiteral("\"Roster.qvdblite\" cannot be opened: the folder \"") +
+            QDir::toNativeSeparators(f.dir.path()) +
+            QStringLiteral(
+                "\" holds \"Roster.qvdblite-journal\", which is a folder and not a file. That name is "
+                "kept for the document's journal, and nothing else may bear it. Remove "
+                "\"Roster.qvdblite-journal\" and open the document again.");
+
+        if (atStartup) {
+            f.Start({file});
+        } else {
+            f.Start({kept});
+            f.dialogs->NextAlert(Dialogs::Alternate); // don't save the open document
+            QVERIFY(!f.app->Event_OpenDocument(file));
+        }
+
+        if (atStartup) {
+            QCOMPARE(f.dialogs->Texts(), QStringList{refused});
+            // Nothing to work on: the program ends, as after any open at startup that fails.
+            QCOMPARE(f.exitCodes, std::vector<int>{0});
+            QVERIFY(!Module_Database::HasDocument());
+        } else {
+            QCOMPARE(
+                f.dialogs->Texts(),
+                QStringList({QStringLiteral("Do you want to save changes to Kept.qvdblite before opening "
+                                            "Roster.qvdblite?"),
+                             refused}));
+            QCOMPARE(OpenRegistrars(), QStringList{QStringLiteral("KEEP")});
+            QCOMPARE(Module_Database::MainDatabaseFile(), kept);
+            QCOMPARE(f.window()->DocumentTitle(), QStringLiteral("Kept"));
+            QVERIFY(!f.app->HasEnded());
+            QCOMPARE(f.app->RecentFiles, QStringList{kept});
+        }
+        QVERIFY(QFileInfo(file + QStringLiteral("-journal")).isDir());
+    }
+
     void titleLeavesOutTheDocumentExtension_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");

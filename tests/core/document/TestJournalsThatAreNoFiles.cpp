@@ -1,0 +1,247 @@
+// The names SQLite keeps its journals under beside the document, bearing something that is no file: a pipe
+// at the rollback journal's name, which SQLite's open waits on for ever, a folder, which a save fails on, or
+// a link to a pipe. The open and the save are refused in words that name it, and leave the document and
+// whatever stands at that name as they were. Each open or save runs in a child run of this test program, so
+// that one that waits on a pipe is told instead of holding the tests.
+#include "ChildRun.h"
+#include "Fixtures.h"
+#include "OtherProgram.h"
+#include "ScriptedDialogs.h"
+#include "TestRegistry.h"
+
+#include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// In a child run: the folder that holds the fixture.
+const char kFolder[] = "PLENMOOR_JOURNALS_FOLDER";
+
+// Far longer than an open or a save that waits out another program's lock: only one that waits on a pipe
+// takes that long. A hang detector, not a time limit.
+constexpr int kHangMilliseconds = 20000;
+
+// %1 the name opened, %2 the folder of the file it names, %3 the journal's name, %4 what stands there,
+// %5 what would come of it.
+const QString kOpenRefused =
+    "\"%1\" cannot be opened: the folder \"%2\" holds \"%3\", which is %4 and not a file. That name is kept "
+    "for the document's journal, %5. Remove \"%3\" and open the document again.";
+const QString kOpenWaits = "so opening the document would wait on it for ever";
+const QString kOpenNoOther = "and nothing else may bear it";
+// %1 the folder, %2 the journal's name, %3 what stands there, %4 the file's name, %5 what would come of it.
+const QString kSaveRefused =
+    "The folder \"%1\" holds \"%2\", which is %3 and not a file, so \"%4\" cannot be saved there: that name "
+    "is kept for the document's journal, and %5. Remove it and save again, or choose another folder with "
+    "File > Save As... to save a copy of the document.";
+const QString kSaveWaits = "the save would wait on it for ever";
+const QString kSaveNoOther = "nothing else may bear it";
+
+bool Symlink(const QString& target, const QString& link) {
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+// What stands at the name, a link followed: "pipe", "folder", "file", "link to a pipe", or "" when nothing.
+QString WhatIsAt(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat named {};
+    struct stat status {};
+    if (::lstat(native.constData(), &named) != 0)
+        return {};
+    if (::stat(native.constData(), &status) != 0)
+        return "dangling link";
+    const QString what = S_ISFIFO(status.st_mode)  ? "pipe"
+                         : S_ISDIR(status.st_mode) ? "folder"
+                         : S_ISREG(status.st_mode) ? "file"
+                                                   : "other";
+    return S_ISLNK(named.st_mode) ? "link to a " + what : what;
+}
+
+// Every name in the folder and the folders below it, hidden ones too, with what stands there.
+QStringList Listing(const QString& folder) {
+    QStringList names;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        names << name + ": " + WhatIsAt(path);
+        if (WhatIsAt(path) == "folder")
+            for (const QString& inner : Listing(path))
+                names << name + "/" + inner;
+    }
+    return names;
+}
+
+bool SaveDocumentWith(const QString& path, const QString& shortName) {
+    Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES (?)", {Variant(shortName)});
+    const bool saved = Module_Database::ExportDatabase(path);
+    Module_Database::ResetForTesting();
+    return saved;
+}
+
+} // namespace
+
+class TestJournalsThatAreNoFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Module_Database::ResetForTesting(); }
+    void cleanup() { Module_Database::ResetForTesting(); }
+
+    // The document Roster.qvdblite, opened or saved over by its own name or through a link to it in another
+    // folder; the previously open document stays open after a refused open.
+    void refusedWithWhatIsThereLeftAsItWas_data() {
+        QTest::addColumn<QString>("action");   // "open" or "save"
+        QTest::addColumn<QString>("journal");  // the suffix of the name
+        QTest::addColumn<QString>("obstacle"); // "pipe", "folder" or "link to a pipe"
+        QTest::addColumn<bool>("throughLink"); // the document is reached through a link in another folder
+        QTest::addColumn<QString>("what");     // as the message says it
+        QTest::addColumn<bool>("waits");       // SQLite would wait on it for ever
+        const bool hang = true;
+        const bool other = false;
+        for (const QString action : {"open", "save"}) {
+            const auto row = [&action](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(action + " with " + QString::fromLatin1(name)));
+            };
+            row("a pipe at the rollback journal") << action << "-journal"
+                                                  << "pipe" << false << "a named pipe" << hang;
+            row("a pipe at the write-ahead log") << action << "-wal"
+                                                 << "pipe" << false << "a named pipe" << other;
+            row("a folder at the rollback journal") << action << "-journal"
+                                                    << "folder" << false << "a folder" << other;
+            row("a folder at the write-ahead log") << action << "-wal"
+                                                   << "folder" << false << "a folder" << other;
+            row("a link to a pipe at the rollback journal")
+                << action << "-journal"
+                << "link to a pipe" << false << "a link to a named pipe" << other;
+            row("a pipe beside the file that a link to the document names")
+                << action << "-journal"
+                << "pipe" << true << "a named pipe" << hang;
+        }
+    }
+    void refusedWithWhatIsThereLeftAsItWas() {
+        QFETCH(QString, action);
+        QFETCH(QString, journal);
+        QFETCH(QString, obstacle);
+        QFETCH(bool, throughLink);
+        QFETCH(QString, what);
+        QFETCH(bool, waits);
+        if (qEnvironmentVariableIsSet(kFolder)) {
+            const QDir dir(qEnvironmentVariable(kFolder));
+            const QString name = throughLink ? "This week.qvdblite" : "Roster.qvdblite";
+            const QString document = throughLink ? dir.filePath("Desktop/" + name) : dir.filePath(name);
+            const QString folder = QDir::toNativeSeparators(dir.absolutePath());
+            if (action == "open")
+                return OpenInChild(dir.filePath("Previous.qvdblite"), document,
+                                   kOpenRefused.arg(name, folder, "Roster.qvdblite" + journal, what,
+                                                    waits ? kOpenWaits : kOpenNoOther));
+            return SaveInChild(document,
+                               kSaveRefused.arg(folder, "Roster.qvdblite" + journal, what, "Roster.qvdblite",
+                                                waits ? kSaveWaits : kSaveNoOther));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveDocumentWith(path, "OLD"));
+        QVERIFY(SaveDocumentWith(dir.filePath("Previous.qvdblite"), "PREV"));
+        if (throughLink) {
+            QVERIFY(QDir(dir.path()).mkdir("Desktop"));
+            QVERIFY(Symlink(path, dir.filePath("Desktop/This week.qvdblite")));
+        }
+        const QString name = path + journal;
+        if (obstacle == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QFileInfo(name).fileName()));
+        } else if (obstacle == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("elsewhere")).constData(), 0600), 0);
+            QVERIFY(Symlink(dir.filePath("elsewhere"), name));
+        }
+        const QByteArray hash = Fixtures::FileHash(path);
+        const QStringList before = Listing(dir.path());
+
+        ChildRun child(metaObject()->className(),
+                       "refusedWithWhatIsThereLeftAsItWas:" + QString::fromUtf8(QTest::currentDataTag()),
+                       {{QString::fromLatin1(kFolder), dir.path()}});
+        const QByteArray failed = child.Failure(kHangMilliseconds);
+
+        QVERIFY2(failed.isEmpty(), failed.constData());
+        QCOMPARE(WhatIsAt(name), obstacle);
+        QCOMPARE(Fixtures::FileHash(path), hash);
+        QCOMPARE(Listing(dir.path()), before);
+    }
+
+    // A link or a pipe that bears the name of a save's temporary is no killed save's file: the save leaves
+    // it, and removes the plain file a killed save left.
+    void onlyPlainFilesNamedAsTemporariesAreRemoved_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("a link to a file of the user's") << "link";
+        QTest::newRow("a named pipe") << "pipe";
+    }
+    void onlyPlainFilesNamedAsTemporariesAreRemoved() {
+        QFETCH(QString, obstacle);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveDocumentWith(path, "OLD"));
+        const QString killed = dir.filePath(".Roster.qvdblite.plenmoor-save-killed");
+        QFile litter(killed);
+        QVERIFY(litter.open(QIODevice::WriteOnly));
+        litter.write("half a document");
+        litter.close();
+        const QString named = dir.filePath(".Roster.qvdblite.plenmoor-save-" + obstacle);
+        QFile notes(dir.filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("the user's own");
+        notes.close();
+        if (obstacle == "link")
+            QVERIFY(Symlink(notes.fileName(), named));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('MINE')");
+
+        QVERIFY(Module_Database::ExportDatabase(path));
+
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(RegistrarsInFile(path), QStringList{"MINE"});
+        QCOMPARE(Listing(dir.path()), QStringList({".Roster.qvdblite.plenmoor-save-" + obstacle + ": " +
+                                                       (obstacle == "link" ? "link to a file" : "pipe"),
+                                                   "Roster.qvdblite: file", "notes.txt: file"}));
+        QCOMPARE(Fixtures::FileHash(notes.fileName()),
+                 QCryptographicHash::hash("the user's own", QCryptographicHash::Sha256));
+    }
+
+private:
+    // In the child: the previous document open, the open of the document refused in those words, and the
+    // previous document still the open one.
+    void OpenInChild(const QString& previous, const QString& document, const QString& expected) {
+        ScriptedDialogsGuard dialogs;
+        QVERIFY(Module_Database::OpenMainDatabase(previous));
+        try {
+            Module_Database::OpenMainDatabase(document);
+            QFAIL("the open was not refused");
+        } catch (const Module_Database::OpenRefusedException& e) {
+            QCOMPARE(e.Message(), expected);
+        }
+        QCOMPARE(Module_Database::MainDatabaseFile(), previous);
+        QCOMPARE(RegistrarsIn(Module_Database::DB()), QStringList{"PREV"});
+        QCOMPARE(dialogs->Texts(), QStringList());
+    }
+
+    // In the child: a save over the document, refused in those words.
+    void SaveInChild(const QString& document, const QString& expected) {
+        ScriptedDialogsGuard dialogs;
+        Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES ('MINE')");
+        QVERIFY(!Module_Database::ExportDatabase(document));
+        QCOMPARE(dialogs->Texts(), QStringList{expected});
+    }
+};
+
+PLENMOOR_TEST(TestJournalsThatAreNoFiles)
+#include "TestJournalsThatAreNoFiles.moc"
