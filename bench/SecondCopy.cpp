@@ -2,8 +2,10 @@
 
 #include "Documents.h"
 #include "ScriptedDialogs.h"
+#include "core/base/Exceptions.h"
 #include "core/document/Database.h"
 #include "core/document/DocumentSave.h"
+#include "core/document/Sqlite.h"
 
 #include <QFile>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <sched.h>
 #include <spawn.h>
 #include <string>
@@ -65,6 +68,27 @@ Span OpenOnceLocked(const QString& file, FILE* answers) {
         return {seen, seen, false};
     const bool opened = Module_Database::OpenMainDatabase(file);
     return {seen, Now(), opened};
+}
+
+// Holds the lock until the next command; the span is how long it held it.
+Span HoldLock(const QString& file, FILE* answers) {
+    std::shared_ptr<SQLiteDatabase> db;
+    try {
+        db = SQLiteDatabase::OpenFile(file, false);
+        db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const DatabaseException&) {
+        db.reset();
+    }
+    std::fprintf(answers, "%s\n", db ? "holding" : "failed");
+    std::fflush(answers);
+    const qint64 start = Now();
+    char line[32];
+    if (!std::fgets(line, sizeof line, stdin))
+        db.reset();
+    const bool held = db != nullptr;
+    // Closing the connection lets go of the lock; the transaction wrote nothing.
+    db.reset();
+    return {start, Now(), held};
 }
 
 Span Timed(qint64 moment, bool (*action)(const QString&), const QString& file) {
@@ -125,6 +149,8 @@ int Serve() {
             span = Timed(moment, Module_Database::OpenMainDatabase, file);
         else if (std::strcmp(command, "watch") == 0)
             span = OpenOnceLocked(file, answers);
+        else if (std::strcmp(command, "hold") == 0)
+            span = HoldLock(file, answers);
         for (const auto& shown : dialogs->shown())
             std::fprintf(stderr, "second copy: %s\n", qPrintable(shown.message));
         dialogs->Clear();
@@ -231,6 +257,17 @@ bool Copy::OpenOnceLocked() {
     Send("watch", 0);
     char line[32] = {};
     return std::fgets(line, sizeof line, mAnswers) && std::strcmp(line, "watching\n") == 0;
+}
+
+bool Copy::HoldLock() {
+    Send("hold", 0);
+    char line[32] = {};
+    return std::fgets(line, sizeof line, mAnswers) && std::strcmp(line, "holding\n") == 0;
+}
+
+bool Copy::LetGo() {
+    Send("release", 0);
+    return Finished().ok;
 }
 
 Span Copy::Finished() {

@@ -1,6 +1,6 @@
 // A second copy of the benchmark program in a process of its own (SQLite's locks are per process): it holds
-// the same document and saves or opens the file when told, at a moment agreed on the monotonic clock,
-// which all processes of the machine share.
+// the same document and saves or opens the file, or holds its lock, when told, at a moment agreed on the
+// monotonic clock, which all processes of the machine share.
 #pragma once
 
 #include <QByteArray>
@@ -48,6 +48,10 @@ public:
     // The copy watches the file and opens it as soon as another process holds SQLite's exclusive lock on
     // it; answers once it watches. Finished's start is when it saw the lock.
     bool OpenOnceLocked();
+    // The copy holds SQLite's exclusive lock on the file, as another program's write does, until it is told
+    // to let go; answers once it holds it.
+    bool HoldLock();
+    bool LetGo();
     Span Finished();
 
 private:
