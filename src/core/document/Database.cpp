@@ -6,7 +6,6 @@
 #include "core/base/WaitCursor.h"
 #include "core/document/DocumentFile.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -35,12 +34,12 @@ std::vector<std::function<void()>>& Hooks() {
 // without locks, keeps a write-ahead log's index in its own memory instead of the shared file that would
 // need locks.
 std::shared_ptr<SQLiteDatabase> ConnectTo(const QString& file, SQLiteDatabase::FileLocks locks,
-                                          const QDeadlineTimer& deadline) {
+                                          const LockDeadline& deadline) {
     auto db = SQLiteDatabase::OpenFile(file, false, locks);
     if (locks == SQLiteDatabase::FileLocks::None)
         db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
     else
-        db->SetBusyDeadline(deadline);
+        deadline.WaitOn(*db);
     return db;
 }
 
@@ -71,7 +70,7 @@ void RefuseJournalsThatAreNoFiles(const QString& file, const QString& target) {
 // reads together wait no longer than one save can take.
 FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
     constexpr int kRereads = 10;
-    const QDeadlineTimer deadline(kLockWaitMilliseconds);
+    const LockDeadline deadline;
     const auto locks = LocksOf(file);
     for (int attempt = 0;; ++attempt) {
         const bool lastRead = attempt == kRereads;

@@ -2,12 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Module_Database {
@@ -141,6 +144,34 @@ SQLiteDatabase::FileLocks LocksOf(const QString& file) {
     const auto locks = LocksOfOpenFile(fd);
     ::close(fd);
     return locks;
+}
+
+bool LockDeadline::Pause() const {
+    using namespace std::chrono;
+    const nanoseconds left(remainingTimeNSecs());
+    if (left <= nanoseconds::zero())
+        return false;
+    const auto waited = duration_cast<microseconds>(milliseconds(kLockWaitMilliseconds) - left);
+    const microseconds pause = PauseAfter(waited);
+    const qint64 length = pause.count();
+    const microseconds varied(QRandomGenerator::global()->bounded(length * 3 / 4, length * 5 / 4 + 1));
+    std::this_thread::sleep_for(std::min<nanoseconds>(varied, left));
+    return true;
+}
+
+void LockDeadline::WaitOn(SQLiteDatabase& db) const {
+    db.SetBusyHandler([deadline = *this, &db] { return !db.HasMoved() && deadline.Pause(); });
+}
+
+std::chrono::microseconds LockDeadline::PauseAfter(std::chrono::microseconds waited) {
+    using namespace std::chrono_literals;
+    // A save of this program takes some milliseconds, a few tens on a slow disk.
+    constexpr auto kQuickPause = 100us;
+    constexpr auto kQuickWait = 15ms;
+    // Past that, a lock freed is taken later by about an eighth of the time waited beyond it, and one freed
+    // late in a long wait within about a tenth of a second.
+    constexpr auto kLongestPause = 100ms;
+    return std::clamp<std::chrono::microseconds>((waited - kQuickWait) / 8, kQuickPause, kLongestPause);
 }
 
 bool IsBusy(const DatabaseException& e) {

@@ -6,7 +6,9 @@
 #include "core/base/Exceptions.h"
 #include "core/document/Sqlite.h"
 
+#include <QDeadlineTimer>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <sys/types.h>
 #include <time.h>
@@ -16,6 +18,30 @@ namespace Module_Database {
 // How long an open or a save waits for another program's lock before it gives up: as long as a save of this
 // program can take on a slow disk or a network share, so that a second copy waits out the first one's save.
 constexpr int kLockWaitMilliseconds = 5000;
+
+// The wait of an open or a save for another program's lock: one deadline for the whole of it, however many
+// connections it makes meanwhile, and the pauses between its looks at the lock. The looks come every tenth
+// of a millisecond while the wait is no longer than another copy's save, so that two copies that save at
+// once end one save after the other, and a copy that saves again at once seldom takes the lock back first.
+// After that the pauses grow with the time waited: each look costs system calls and a wake-up, and a lock
+// taken a little late counts for less the longer the wait has lasted.
+class LockDeadline : private QDeadlineTimer {
+public:
+    LockDeadline() : QDeadlineTimer(kLockWaitMilliseconds) {}
+    using QDeadlineTimer::hasExpired;
+
+    // Sleeps until the next look, never past the deadline; false, at once, when the wait is over. The pause
+    // varies a little, so that two saves that gave up together do not try again together.
+    bool Pause() const;
+    // The connection's statements wait likewise for a lock that SQLite finds taken. They stop waiting as
+    // soon as the connection's file was replaced under its name: the lock they wait for is then on a file
+    // that no longer bears the name.
+    void WaitOn(SQLiteDatabase& db) const;
+
+private:
+    // The pause after a wait that has lasted that long.
+    static std::chrono::microseconds PauseAfter(std::chrono::microseconds waited);
+};
 
 // What tells one state of a file from another: a save by anyone moves the modification time or, through a
 // rename, brings a new inode; a copy put in its place has an inode of its own even with the same size and

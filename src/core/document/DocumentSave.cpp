@@ -391,7 +391,7 @@ bool Missing(const QString& file) {
 // go, and put its journal beside the saved file. An empty file is therefore given a page of an empty
 // database under the lock, which SQLite then keeps until the connection closes.
 std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const FileAtName& found) {
-    const QDeadlineTimer deadline(kLockWaitMilliseconds);
+    const LockDeadline deadline;
     bool keepLockPastWrites = found.locks == SQLiteDatabase::FileLocks::None || found.empty;
     for (;;) {
         std::shared_ptr<SQLiteDatabase> db;
@@ -404,7 +404,7 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
             throw;
         }
         try {
-            db->SetBusyDeadline(deadline);
+            deadline.WaitOn(*db);
             if (keepLockPastWrites)
                 KeepLockPastWrites(*db);
             db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -436,11 +436,9 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
             if (db->HasMoved())
                 continue;
         }
-        if (deadline.hasExpired())
-            ThrowBusy();
         db.reset();
-        // Two saves that gave up together must not try again together.
-        QThread::msleep(QRandomGenerator::global()->bounded(5, 25));
+        if (!deadline.Pause())
+            ThrowBusy();
     }
 }
 

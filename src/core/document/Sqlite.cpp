@@ -4,9 +4,7 @@
 
 #include <QFile>
 #include <atomic>
-#include <chrono>
 #include <sqlite3.h>
-#include <thread>
 
 qsizetype RowSet::ColumnIndex(const QString& name) const {
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -226,21 +224,13 @@ void SQLiteDatabase::SetBusyTimeout(int milliseconds) {
     sqlite3_busy_timeout(mDb, milliseconds);
 }
 
-void SQLiteDatabase::SetBusyDeadline(const QDeadlineTimer& deadline) {
-    mBusyDeadline = deadline;
-    sqlite3_busy_handler(mDb, &SQLiteDatabase::WaitForLock, this);
+void SQLiteDatabase::SetBusyHandler(std::function<bool()> handler) {
+    mBusyHandler = std::move(handler);
+    sqlite3_busy_handler(mDb, mBusyHandler ? &SQLiteDatabase::LookAgain : nullptr, this);
 }
 
-// SQLite's own waits grow to a tenth of a second, so a lock freed in the meantime is taken that much
-// later. A look costs a system call or two: one every tenth of a millisecond while the wait is no longer
-// than a save, so that another copy that saves again at once seldom takes the lock back first; one every
-// millisecond after.
-int SQLiteDatabase::WaitForLock(void* connection, int attempts) {
-    auto* self = static_cast<SQLiteDatabase*>(connection);
-    if (self->mBusyDeadline.hasExpired() || self->HasMoved())
-        return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(attempts < 500 ? 100 : 1000));
-    return 1;
+int SQLiteDatabase::LookAgain(void* connection, int) {
+    return static_cast<SQLiteDatabase*>(connection)->mBusyHandler() ? 1 : 0;
 }
 
 void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {

@@ -3,9 +3,9 @@
 
 #include "core/base/Variant.h"
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,10 +75,9 @@ public:
     int PageSize();
     // How long a statement waits for another connection's lock before it answers "database is locked".
     void SetBusyTimeout(int milliseconds);
-    // A statement waits for another connection's lock until the deadline, looking again often, so that a
-    // lock is taken as soon as it is freed; it stops waiting as soon as the file was replaced
-    // under its name, since the lock it waits for is then on a file that no longer bears the name.
-    void SetBusyDeadline(const QDeadlineTimer& deadline);
+    // A statement that finds another connection's lock calls the handler, which may sleep, and looks again
+    // while it answers true; once it answers false, the statement answers "database is locked".
+    void SetBusyHandler(std::function<bool()> handler);
     // True when the file this connection has open was removed or another file was put under its name.
     bool HasMoved();
     // The size of the database file, through the connection's own handle; -1 when it cannot be told.
@@ -106,10 +105,10 @@ public:
 
 private:
     explicit SQLiteDatabase(sqlite3* db) : mDb(db) {}
-    static int WaitForLock(void* connection, int attempts);
+    static int LookAgain(void* connection, int attempts);
     sqlite3_file* File();
     sqlite3* mDb;
-    QDeadlineTimer mBusyDeadline;
+    std::function<bool()> mBusyHandler;
 };
 
 // A savepoint that is rolled back unless committed; savepoints nest, so guards may nest too.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -141,6 +142,18 @@ private:
         return SQLITE_OK;
     }
 };
+
+// The save or the open of the document; true when it saved or opened.
+bool SaveOrOpen(const QString& action, const QString& path) {
+    return action == "save" ? Module_Database::ExportDatabase(path) : Module_Database::OpenMainDatabase(path);
+}
+
+// The times this thread fell asleep (its voluntary context switches) so far.
+long SleepsOfThisThread() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 } // namespace
 
@@ -477,6 +490,35 @@ private slots:
         QCOMPARE(JournalsBeside(path), QStringList());
     }
 
+    // The open's side of a file replaced while its holder keeps it: the open that waits for the holder's
+    // lock reads the file now at the name at once, before the holder lets go of the one it replaced.
+    void anOpenTakesAFileReplacedWhileItsHolderKeepsIt() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        Module_Database::ResetForTesting();
+        const QString replacement = dir.filePath("Replacement.qvdblite");
+        QVERIFY(QFile::copy(path, replacement));
+        QVERIFY(OtherProgram(replacement).Add("NEW"));
+        OtherProgram holder(path);
+        QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        bool replaced = false;
+        std::thread replace([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            replaced = std::rename(QFile::encodeName(replacement), QFile::encodeName(path)) == 0;
+        });
+
+        const bool opened = Module_Database::OpenMainDatabase(path);
+        replace.join();
+        // The holder had not let go of its lock when the open returned.
+        const bool stillHeld = holder.Run("ROLLBACK");
+
+        QVERIFY(replaced);
+        QVERIFY(opened);
+        QVERIFY(stillHeld);
+        QCOMPARE(RegistrarsIn(Module_Database::DB()), QStringList({"OLD", "NEW"}));
+    }
+
     // Another program holds the document and, again and again, puts in its place a copy of it that it
     // holds too. An open waits for it no longer in all than a save can take, not as long for each file it
     // finds at the name.
@@ -645,6 +687,37 @@ private slots:
         QCOMPARE(JournalsBeside(path), QStringList());
         if (moved)
             QCOMPARE(RegistrarsInFile(elsewhere), QStringList{"OLD"});
+    }
+
+    // Another program holds the document's lock for longer than a save or an open waits for it; each gives
+    // up once its wait is over. Looking at the lock every tenth of a millisecond for all that time would
+    // cost more than a save itself: this thread sleeps between looks, at most some hundreds of times.
+    void aLockHeldLongerThanTheWaitIsLookedAtSeldom_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("save") << "save"
+                              << QStringList{"Another program has \"Roster.qvdblite\" open, so it cannot be "
+                                             "saved over now. Close it in the other program and save again, "
+                                             "or choose File > Save As... to save a copy of the document "
+                                             "under another name."};
+        QTest::newRow("open") << "open" << QStringList();
+    }
+    void aLockHeldLongerThanTheWaitIsLookedAtSeldom() {
+        QFETCH(QString, action);
+        QFETCH(QStringList, shown);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        OtherProgram holder(path);
+        QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+
+        const long sleptBefore = SleepsOfThisThread();
+        QVERIFY(!SaveOrOpen(action, path));
+        const long slept = SleepsOfThisThread() - sleptBefore;
+
+        QCOMPARE(dialogs->Texts(), shown);
+        QVERIFY2(slept <= 500, qPrintable(QString::number(slept)));
     }
 
     // A hard link to the document under a temporary's name (a backup tool's, or a user's) is no save's
