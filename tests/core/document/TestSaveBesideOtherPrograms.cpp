@@ -559,6 +559,48 @@ private slots:
         QVERIFY2(replacedMeanwhile <= 6, qPrintable(QString::number(replacedMeanwhile)));
     }
 
+    // Another program holds the document; halfway through the wait it puts in its place a copy that it
+    // holds too, and lets go of that one only well past the end of the wait. The save or the open waits five
+    // seconds in all, not five more for the file it finds after the first: it gives up before the holder
+    // lets go.
+    void aWaitHasOneDeadlineForAllTheFilesItFinds_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("save") << "save";
+        QTest::newRow("open") << "open";
+    }
+    void aWaitHasOneDeadlineForAllTheFilesItFinds() {
+        QFETCH(QString, action);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        std::atomic<bool> holding{false};
+        std::atomic<bool> letGo{false};
+        std::thread holder([&] {
+            auto held = std::make_unique<OtherProgram>(path);
+            held->Run("BEGIN EXCLUSIVE");
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            const QString copy = dir.filePath("Copy.qvdblite");
+            QFile::copy(path, copy);
+            auto next = std::make_unique<OtherProgram>(copy);
+            next->Run("BEGIN EXCLUSIVE");
+            std::rename(QFile::encodeName(copy), QFile::encodeName(path));
+            held = std::move(next);
+            std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+            letGo = true;
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        const bool done = SaveOrOpen(action, path);
+        const bool beforeTheHolderLetGo = !letGo;
+        holder.join();
+
+        QVERIFY(!done);
+        QVERIFY(beforeTheHolderLetGo);
+    }
+
     // Another copy's save puts its file in the document's place after the open connected to the one that
     // bore the name: as the open connects, before it takes the lock, or while it waits for another
     // program's lock. The open reads the file now at the name, and of the one replaced, which may be large,
