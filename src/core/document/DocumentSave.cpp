@@ -9,12 +9,9 @@
 #include "core/document/Database.h"
 #include "core/document/DocumentFile.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
