@@ -442,9 +442,11 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
 // Makes sure that nothing beside the file of that name will be replayed over the file that replaces it.
 // A database is held under SQLite's exclusive lock, after SQLite has put into it what a journal beside it
 // holds; the connection is returned, to be kept until the file is replaced. The journals of a file that is
-// gone or is no database (a damaged one included: nothing of it can be read) belong to nothing that can
-// still be read, and are removed. DocumentInUseException when another program holds a lock on the file
-// for longer than a save takes; on a file system without locks the file is settled without them.
+// gone (before the save, or while it waited for a lock) or is no database (a damaged one included: nothing
+// of it can be read) belong to nothing that can still be read, and are removed. A journal this user may not
+// remove is refused before SQLite opens the file. DocumentInUseException when another program holds a lock
+// on the file for longer than a save takes; on a file system without locks the file is settled without
+// them.
 std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
     CheckCompanionsRemovable(target);
     const FileAtName found = KindOf(target);

@@ -22,7 +22,8 @@ PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
 // one included) is held under SQLite's exclusive lock from before the document's image is made until it is
 // replaced, so that no other connection to it can write it or a journal beside its replacement; the lock
 // of another program (or of another copy's save) is waited for as long as a save can take. The journals
-// of a file that is gone, or that is no database or a damaged one, are removed. Throws
+// of a file that is gone (before the save, or while it waits), or that is no database or a damaged one, are
+// removed; nothing beside the file is removed or written once it is replaced. Throws
 // DocumentInUseException when another program holds a lock on the file for longer,
 // SaveRefusedException when the file, its folder or its disk stands in the way, or something other than a
 // file bears the name of a journal beside it (looked at first, whatever stands at the file's name),
