@@ -7,7 +7,6 @@
 #include "core/document/DocumentFile.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <vector>
@@ -54,9 +53,8 @@ void RefuseJournalsThatAreNoFiles(const QString& file, const QString& target) {
     const QString journal = Quoted(QFileInfo(found->path).fileName());
     throw OpenRefusedException(
         Quoted(QFileInfo(file).fileName()) + QStringLiteral(" cannot be opened: the folder ") +
-            Quoted(QDir::toNativeSeparators(QFileInfo(target).absolutePath())) + QStringLiteral(" holds ") +
-            journal + QStringLiteral(", which is ") + found->what +
-            QStringLiteral(" and not a file. That name is kept for the document's journal, ") +
+            QuotedFolderOf(target) + QStringLiteral(" holds ") + journal + QStringLiteral(", which is ") +
+            found->what + QStringLiteral(" and not a file. That name is kept for the document's journal, ") +
             (found->waitsForEver ? QStringLiteral("so opening the document would wait on it for ever")
                                  : QStringLiteral("and nothing else may bear it")) +
             QStringLiteral(". Remove ") + journal + QStringLiteral(" and open the document again."),

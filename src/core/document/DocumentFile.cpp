@@ -1,5 +1,8 @@
 #include "core/document/DocumentFile.h"
 
+#include "core/base/Global.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -95,6 +98,10 @@ QString WriteTarget(const QString& file) {
         return file;
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+QString QuotedFolderOf(const QString& file) {
+    return Module_Global::Quoted(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
 }
 
 std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file) {

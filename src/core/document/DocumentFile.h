@@ -67,6 +67,9 @@ FileStamp StampOfOpenFile(int fd);
 // link with a file of its own.
 QString WriteTarget(const QString& file);
 
+// The folder that holds the file, as messages name it: in double quotes, with the system's separators.
+QString QuotedFolderOf(const QString& file);
+
 // The files SQLite keeps beside a database of that name: first the write-ahead log and the rollback
 // journal, changes not yet in the file that the next open of that name replays into whatever file then
 // bears it; then the log's index. This program never leaves one behind, so one there was left by another

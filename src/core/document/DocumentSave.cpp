@@ -9,7 +9,6 @@
 #include "core/document/Database.h"
 #include "core/document/DocumentFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -35,7 +34,7 @@ QString TemporaryPrefix(const QFileInfo& target) {
 using Module_Global::Quoted;
 
 QString FolderOf(const QFileInfo& target) {
-    return Quoted(QDir::toNativeSeparators(target.absolutePath()));
+    return QuotedFolderOf(target.filePath());
 }
 
 // The ways round a refused save. File > Save As leaves the window on its own file: what it writes is a copy.
@@ -443,11 +442,13 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
 // A database is held under SQLite's exclusive lock, after SQLite has put into it what a journal beside it
 // holds; the connection is returned, to be kept until the file is replaced. The journals of a file that is
 // gone (before the save, or while it waited for a lock) or is no database (a damaged one included: nothing
-// of it can be read) belong to nothing that can still be read, and are removed. A journal this user may not
-// remove is refused before SQLite opens the file. DocumentInUseException when another program holds a lock
-// on the file for longer than a save takes; on a file system without locks the file is settled without
-// them.
+// of it can be read) belong to nothing that can still be read, and are removed. Anything but a file at a
+// journal's name, and a journal this user may not remove, are refused before SQLite opens the file.
+// DocumentInUseException when another program holds a lock on the file for longer than a save takes; on a
+// file system without locks the file is settled without them.
 std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
+    // Looked at before SQLite opens the file, whatever stands at its name.
+    RefuseJournalsThatAreNoFiles(target);
     CheckCompanionsRemovable(target);
     const FileAtName found = KindOf(target);
     if (found.kind != FileKind::Database) {
@@ -546,7 +547,6 @@ QString WriteDocumentToFile(const QString& document) {
     const QString file = WriteTarget(document);
     const QFileInfo target(file);
     CheckWritable(target);
-    RefuseJournalsThatAreNoFiles(target);
     // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
     const std::shared_ptr<SQLiteDatabase> settled = SettleJournals(target);
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
