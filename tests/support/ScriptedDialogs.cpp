@@ -12,6 +12,7 @@ QStringList ScriptedDialogs::Texts() const {
 void ScriptedDialogs::Clear() {
     mShown.clear();
     mAlertAnswers.clear();
+    mMeanwhile.clear();
     mFileAnswers.clear();
     mUnanswered = false;
 }
@@ -34,6 +35,10 @@ int ScriptedDialogs::Alert(const AlertRequest& request) {
     }
     int answer = mAlertAnswers.front();
     mAlertAnswers.pop_front();
+    const auto meanwhile = std::move(mMeanwhile.front());
+    mMeanwhile.pop_front();
+    if (meanwhile)
+        meanwhile();
     return answer;
 }
 

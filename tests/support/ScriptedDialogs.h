@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,12 @@ public:
         FileRequest file;
     };
 
-    // Queue the answer of the next alert (Dialogs::Action, Cancel, Alternate).
-    void NextAlert(int answer) { mAlertAnswers.push_back(answer); }
+    // Queue the answer of the next alert (Dialogs::Action, Cancel, Alternate), and what happens elsewhere
+    // while it is shown.
+    void NextAlert(int answer, std::function<void()> meanwhile = {}) {
+        mAlertAnswers.push_back(answer);
+        mMeanwhile.push_back(std::move(meanwhile));
+    }
     // Queue the answer of the next file dialog; empty means cancelled.
     void NextFile(const QString& path) { mFileAnswers.push_back(path); }
 
@@ -41,6 +46,7 @@ private:
     QString FileAnswer(const QString& kind, const FileRequest& request);
 
     std::deque<int> mAlertAnswers;
+    std::deque<std::function<void()>> mMeanwhile;
     std::deque<QString> mFileAnswers;
     std::vector<Shown> mShown;
     bool mUnanswered = false;

@@ -18,10 +18,10 @@ namespace {
 std::shared_ptr<SQLiteDatabase> gMainDatabase;
 QString gMainDatabaseFile;
 // The document's file as this program last read or wrote it.
-FileStamp gMainFileStamp;
+FileState gMainFileState;
 QString gLastDocumentFile;
 // That file as this program last read or wrote it.
-FileStamp gLastDocumentStamp;
+FileState gLastDocumentState;
 bool gChanged = false;
 
 std::vector<std::function<void()>>& Hooks() {
@@ -66,7 +66,7 @@ void RefuseJournalsThatAreNoFiles(const QString& file, const QString& target) {
 // longer the document, and the one now in its place is read instead, at once. The file is asked whether
 // it was replaced once its first page is read under the lock, before the whole of it is read. All the
 // reads together wait no longer than one save can take.
-FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
+FileState ReadFileInto(const QString& file, SQLiteDatabase& memory) {
     constexpr int kRereads = 10;
     const LockDeadline deadline;
     const auto locks = LocksOf(file);
@@ -75,10 +75,10 @@ FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
         // Taken before the read, so that a save by someone else during it counts as a change; but a
         // journal that a killed program left is put into the file by the read itself, and the file as it
         // stands after that is the one this program read.
-        const FileStamp before = StampOf(file);
         const QString target = WriteTarget(file);
         RefuseJournalsThatAreNoFiles(file, target);
-        const bool journal = HasJournal(target);
+        const FileState before = StateOf(target);
+        const bool journal = before.log.exists || before.journal;
         auto source = ConnectTo(file, locks, deadline);
         try {
             source->ExecuteSQL(QStringLiteral("BEGIN"));
@@ -97,13 +97,13 @@ FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
         // The last connection to a write-ahead log puts it into the file as it closes.
         source.reset();
         if (!moved || lastRead || deadline.hasExpired())
-            return journal ? StampOf(file) : before;
+            return journal ? StateOf(target) : before;
     }
 }
 
-void BindFile(const QString& file, const FileStamp& stamp) {
+void BindFile(const QString& file, const FileState& state) {
     gMainDatabaseFile = file;
-    gMainFileStamp = stamp;
+    gMainFileState = state;
     emit Notifier().MainDatabaseFileChanged(file);
 }
 
@@ -147,25 +147,29 @@ QString MainDatabaseFile() {
 void SetMainDatabaseFile(const QString& file) {
     // A file taken right after this program wrote it stands as written: a save of another copy since then
     // is a change outside this window.
-    BindFile(file, SamePath(file, gLastDocumentFile) ? gLastDocumentStamp : StampOf(file));
+    BindFile(file, SamePath(file, gLastDocumentFile) ? gLastDocumentState : StateOf(WriteTarget(file)));
 }
 
 QString LastDocumentFile() {
     return gLastDocumentFile;
 }
 
+FileState MainDatabaseFileState() {
+    return gMainFileState;
+}
+
 bool MainDatabaseFileChangedOnDisk() {
     if (gMainDatabaseFile.isEmpty())
         return false;
-    const FileStamp now = StampOf(gMainDatabaseFile);
-    return now.exists && (!(now == gMainFileStamp) || HasJournal(WriteTarget(gMainDatabaseFile)));
+    const FileState now = StateOf(WriteTarget(gMainDatabaseFile));
+    return now.file.exists && !(now == gMainFileState);
 }
 
-void DocumentWritten(const QString& document, const FileStamp& stamp) {
+void DocumentWritten(const QString& document, const FileState& state) {
     if (IsMainDatabaseFile(document))
-        gMainFileStamp = stamp;
+        gMainFileState = state;
     gLastDocumentFile = document;
-    gLastDocumentStamp = stamp;
+    gLastDocumentState = state;
 }
 
 bool Changed() {
@@ -190,9 +194,9 @@ void ResetForTesting() {
         hook();
     gMainDatabase.reset();
     gMainDatabaseFile.clear();
-    gMainFileStamp = {};
+    gMainFileState = {};
     gLastDocumentFile.clear();
-    gLastDocumentStamp = {};
+    gLastDocumentState = {};
     gChanged = false;
 }
 
@@ -287,7 +291,7 @@ bool OpenMainDatabase(const QString& file) {
 
 bool OpenMainDatabaseInMemory(const QString& file) {
     std::shared_ptr<SQLiteDatabase> memory;
-    FileStamp stamp;
+    FileState state;
     bool document = false;
     try {
         memory = SQLiteDatabase::OpenInMemory();
@@ -300,7 +304,7 @@ bool OpenMainDatabaseInMemory(const QString& file) {
             return true;
         }
         const WaitCursor wait;
-        stamp = ReadFileInto(file, *memory);
+        state = ReadFileInto(file, *memory);
         document = HasDocumentTables(*memory);
     } catch (const DatabaseException& e) {
         // The caller says that the document could not be opened; the reason goes to the log only, so that
@@ -314,9 +318,9 @@ bool OpenMainDatabaseInMemory(const QString& file) {
         return false;
     }
     Adopt(std::move(memory));
-    BindFile(file, stamp);
+    BindFile(file, state);
     gLastDocumentFile = file;
-    gLastDocumentStamp = stamp;
+    gLastDocumentState = state;
     return true;
 }
 

@@ -11,7 +11,7 @@
 
 namespace Module_Database {
 
-struct FileStamp;
+struct FileState;
 
 // Raised for whoever shows the document (the main window) and for caches that depend on it.
 class DocumentNotifier : public QObject {
@@ -31,6 +31,8 @@ SQLiteDatabase& DB();
 // The document's file; empty for a document without one.
 QString MainDatabaseFile();
 void SetMainDatabaseFile(const QString& file);
+// The document's file as this program last read or wrote it.
+FileState MainDatabaseFileState();
 // True when the document's file is there but is no longer the file this program last read or wrote (its
 // size, modification or status-change time or inode differ), or when SQLite's journal of another program
 // lies beside it: another program, or another copy of this one, saved over it, put another file in its
@@ -38,8 +40,8 @@ void SetMainDatabaseFile(const QString& file);
 bool MainDatabaseFileChangedOnDisk();
 // The document file opened or written last in this run; empty before the first.
 QString LastDocumentFile();
-// The save tells the open document that it wrote the document into the file, which now stands as stamped.
-void DocumentWritten(const QString& document, const FileStamp& stamp);
+// The save tells the open document that it wrote the document into the file, which now stands so.
+void DocumentWritten(const QString& document, const FileState& state);
 
 // The document's unsaved-changes flag (shown by the main window).
 bool Changed();

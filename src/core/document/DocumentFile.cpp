@@ -127,6 +127,20 @@ std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file) {
     return std::nullopt;
 }
 
+bool FileState::operator==(const FileState& other) const {
+    return file == other.file && log == other.log && journal == other.journal;
+}
+
+FileState StateOf(const QString& file) {
+    const QString log = file + QLatin1String(kWriteAheadLogSuffix);
+    return {StampOf(file), HoldsChanges(log, Journal::WriteAhead) ? StampOf(log) : FileStamp{},
+            HoldsChanges(file + QLatin1String(kRollbackJournalSuffix), Journal::Rollback)};
+}
+
+FileState WrittenState(const FileStamp& written) {
+    return {written, {}, false};
+}
+
 bool HasJournal(const QString& file) {
     return HoldsChanges(file + QLatin1String(kWriteAheadLogSuffix), Journal::WriteAhead) ||
            HoldsChanges(file + QLatin1String(kRollbackJournalSuffix), Journal::Rollback);
@@ -153,8 +167,18 @@ SQLiteDatabase::FileLocks LocksOf(const QString& file) {
     return locks;
 }
 
+namespace {
+std::function<void()> gPauseHook;
+} // namespace
+
+void LockDeadline::SetPauseHookForTesting(std::function<void()> hook) {
+    gPauseHook = std::move(hook);
+}
+
 bool LockDeadline::Pause() const {
     using namespace std::chrono;
+    if (gPauseHook)
+        gPauseHook();
     const nanoseconds left(remainingTimeNSecs());
     if (left <= nanoseconds::zero())
         return false;

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 #include <time.h>
@@ -38,6 +39,9 @@ public:
     // that no longer bears the name.
     void WaitOn(SQLiteDatabase& db) const;
 
+    // Tests only: runs at every pause of a wait, before it sleeps.
+    static void SetPauseHookForTesting(std::function<void()> hook);
+
 private:
     // The pause after a wait that has lasted that long.
     static std::chrono::microseconds PauseAfter(std::chrono::microseconds waited);
@@ -60,6 +64,23 @@ struct FileStamp {
 
 // A link is followed: the document is the file it names.
 FileStamp StampOf(const QString& path);
+
+// A document file as a window knows it, and as the save judges it before replacing it: the file, with what
+// lies beside it that SQLite would put into it. Another program's save, or a write of its own, changes the
+// file, or adds frames to its write-ahead log while it still holds it.
+struct FileState {
+    FileStamp file;
+    // The write-ahead log's, while it holds frames that SQLite would put into the file; none otherwise.
+    FileStamp log;
+    // A rollback journal lies beside the file that SQLite would play back into it.
+    bool journal = false;
+
+    bool operator==(const FileState& other) const;
+};
+// The state of the file that a link names.
+FileState StateOf(const QString& file);
+// As a save leaves the file it wrote, with nothing beside it.
+FileState WrittenState(const FileStamp& written);
 // The stamp of the file open at the handle, whatever name it bears now.
 FileStamp StampOfOpenFile(int fd);
 

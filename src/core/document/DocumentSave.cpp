@@ -311,7 +311,13 @@ struct FileAtName {
     FileKind kind = FileKind::Missing;
     SQLiteDatabase::FileLocks locks = SQLiteDatabase::FileLocks::Kept;
     bool empty = false;
+    // Kept with a write-ahead log, as KeptWithWriteAheadLog tells.
+    bool writeAhead = false;
 };
+
+bool LogBeside(const QString& file) {
+    return ::access(QFile::encodeName(file + QLatin1String(kWriteAheadLogSuffix)).constData(), F_OK) == 0;
+}
 
 FileAtName KindOf(const QFileInfo& target) {
     static const char kHeader[] = "SQLite format 3";
@@ -334,13 +340,16 @@ FileAtName KindOf(const QFileInfo& target) {
         ThrowSaveError(target, error);
     }
     struct stat status {};
-    char header[sizeof kHeader] = {};
+    // Up to the write version, byte 18.
+    char header[20] = {};
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const ssize_t read = regular && status.st_size > 0 ? ::pread(fd, header, sizeof header, 0) : 0;
     const bool database =
-        regular && (status.st_size == 0 || (::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) &&
-                                            std::memcmp(header, kHeader, sizeof header) == 0));
+        regular && (status.st_size == 0 ||
+                    (read >= ssize_t(sizeof kHeader) && std::memcmp(header, kHeader, sizeof kHeader) == 0));
     const FileAtName file = database
-                                ? FileAtName{FileKind::Database, LocksOfOpenFile(fd), status.st_size == 0}
+                                ? FileAtName{FileKind::Database, LocksOfOpenFile(fd), status.st_size == 0,
+                                             (read > 18 && header[18] == 2) || LogBeside(target.filePath())}
                                 : FileAtName{FileKind::NotADatabase};
     ::close(fd);
     return file;
@@ -351,8 +360,7 @@ FileAtName KindOf(const QFileInfo& target) {
 // asking SQLite would read the whole schema; the header is read through the connection's own handle, as
 // closing any other handle of the file would let go of the connection's locks.
 bool KeptWithWriteAheadLog(SQLiteDatabase& db, const QString& file) {
-    return db.ReadFromFile(18, 1) == QByteArray(1, '\x02') ||
-           ::access(QFile::encodeName(file + QLatin1String(kWriteAheadLogSuffix)).constData(), F_OK) == 0;
+    return db.ReadFromFile(18, 1) == QByteArray(1, '\x02') || LogBeside(file);
 }
 
 // SQLite's exclusive locking mode keeps the lock past a write, until the connection closes. Its journal is
@@ -378,15 +386,19 @@ bool Missing(const QString& file) {
 // holding none; while others only read, SQLite holds its pending lock, which lets their reads end but
 // lets no new one begin. So two saves (of two copies of this program) never each hold a part of it while
 // waiting for the other's: the one waits out the other's save. A lock waited for on a file that another
-// save has since replaced is given up at once for the file now at the name. A write-ahead log is put into
-// the file and removed, which needs every other connection gone; SQLite does not wait for that, so the
-// connection is given up and made again until the wait is over.
+// save has since replaced is given up at once for the file now at the name. Once the lock is held on the
+// file at the name, and before this save writes anything into it, the file is judged as it stands then;
+// the judgement throws to let go of it. A write-ahead log is then put into the file and removed, which
+// needs every other connection gone; SQLite does not wait for that, so the connection is given up and made
+// again until the wait is over. A file kept with a log is held in SQLite's exclusive locking mode from its
+// first look on, so that no other program writes into the log between the judgement and that.
 //
 // SQLite refuses a write through a connection whose file was replaced under its name, except into a file
 // of no pages; so a program that waits for the lock of an empty file would write it once the save has let
 // go, and put its journal beside the saved file. An empty file is therefore given a page of an empty
 // database under the lock, which SQLite then keeps until the connection closes.
-std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const FileAtName& found) {
+std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const FileAtName& found,
+                                                  const std::function<void()>& judge) {
     const LockDeadline deadline;
     bool keepLockPastWrites = found.locks == SQLiteDatabase::FileLocks::None || found.empty;
     for (;;) {
@@ -401,20 +413,29 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
         }
         try {
             deadline.WaitOn(*db);
-            if (keepLockPastWrites)
+            // Leaving write-ahead mode is itself a write: only once the file is judged.
+            if (found.writeAhead)
+                db->ExecuteSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            else if (keepLockPastWrites)
                 KeepLockPastWrites(*db);
             db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-            if (KeptWithWriteAheadLog(*db, file)) {
-                db->ExecuteSQL(QStringLiteral("ROLLBACK"));
-                KeepLockPastWrites(*db);
-                db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-            }
             // Another save put its file in place while this one waited: the lock is on a file that no
             // longer bears the name.
             if (db->HasMoved()) {
                 if (deadline.hasExpired())
                     ThrowBusy();
                 continue;
+            }
+            judge();
+            if (KeptWithWriteAheadLog(*db, file)) {
+                db->ExecuteSQL(QStringLiteral("ROLLBACK"));
+                KeepLockPastWrites(*db);
+                db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+                if (db->HasMoved()) {
+                    if (deadline.hasExpired())
+                        ThrowBusy();
+                    continue;
+                }
             }
             if (db->FileSize() != 0)
                 return db;
@@ -443,22 +464,26 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
 // holds; the connection is returned, to be kept until the file is replaced. The journals of a file that is
 // gone (before the save, or while it waited for a lock) or is no database (a damaged one included: nothing
 // of it can be read) belong to nothing that can still be read, and are removed. Anything but a file at a
-// journal's name, and a journal this user may not remove, are refused before SQLite opens the file.
+// journal's name, and a journal this user may not remove, are refused before SQLite opens the file: those
+// are no change of the file. The file is judged, where it is there, before anything is removed or written:
+// once locked, or as it stands when it cannot be.
 // DocumentInUseException when another program holds a lock on the file for longer than a save takes; on a
 // file system without locks the file is settled without them.
-std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
+std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target, const std::function<void()>& judge) {
     // Looked at before SQLite opens the file, whatever stands at its name.
     RefuseJournalsThatAreNoFiles(target);
     CheckCompanionsRemovable(target);
     const FileAtName found = KindOf(target);
     if (found.kind != FileKind::Database) {
+        if (found.kind == FileKind::NotADatabase)
+            judge();
         RemoveCompanions(target);
         return nullptr;
     }
     const QString file = target.filePath();
     std::shared_ptr<SQLiteDatabase> db;
     try {
-        db = TakeExclusiveLock(file, found);
+        db = TakeExclusiveLock(file, found, judge);
     } catch (const DatabaseException& e) {
         const QString name = Quoted(target.fileName());
         if (IsBusy(e))
@@ -470,6 +495,9 @@ std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target) {
                 e.ErrorNumber());
         if (e.ErrorNumber() != SQLITE_NOTADB && e.ErrorNumber() != SQLITE_CORRUPT)
             throw IOException(e.Message(), e.ErrorNumber());
+        // Damaged past SQLite's reading: as it stands.
+        if (!Missing(file))
+            judge();
     }
     // What is left beside the file under the exclusive lock is no one's: SQLite found nothing in it to
     // replay. Nor is what is left beside a file removed while this save waited.
@@ -542,13 +570,24 @@ void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook) {
     gTemporaryMadeHook = std::move(hook);
 }
 
-QString WriteDocumentToFile(const QString& document) {
+QString WriteDocumentToFile(const QString& document, const FileState* known) {
     SQLiteDatabase& source = DB();
     const QString file = WriteTarget(document);
     const QFileInfo target(file);
     CheckWritable(target);
-    // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
-    const std::shared_ptr<SQLiteDatabase> settled = SettleJournals(target);
+    // Thrown past the connection that holds the file, so that it is let go before anyone is asked.
+    struct ChangedSinceKnown {};
+    const auto judge = [&file, known] {
+        if (known && !(StateOf(file) == *known))
+            throw ChangedSinceKnown{};
+    };
+    std::shared_ptr<SQLiteDatabase> settled;
+    try {
+        // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
+        settled = SettleJournals(target, judge);
+    } catch (const ChangedSinceKnown&) {
+        throw FileChangedOutsideException(StateOf(file));
+    }
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
     // the document only once it is whole on the disk.
     SQLiteDatabase::Image image = source.Serialize();
@@ -570,18 +609,24 @@ QString WriteDocumentToFile(const QString& document) {
     temporary.RenameTo(file);
     // Read through the temporary's own handle: by the name, another copy's save that replaced this one's
     // meanwhile would be taken for it. After the rename, which moves the file's status-change time.
-    DocumentWritten(document, StampOfOpenFile(temporary.Handle()));
+    DocumentWritten(document, WrittenState(StampOfOpenFile(temporary.Handle())));
     return SyncFolder(target);
 }
 
-bool ExportDatabase(const QString& file) {
+namespace {
+
+// The save, with a refusal told in its own words and another file error as "An error occurred. Error:
+// ...": false. A save that stands is true, once what it has to tell is shown.
+bool Export(const QString& file, const FileState* known) {
     if (file.isEmpty())
         return false;
     QString notice;
     try {
         // Gone before a message is shown.
         const WaitCursor wait;
-        notice = WriteDocumentToFile(file);
+        notice = WriteDocumentToFile(file, known);
+    } catch (const FileChangedOutsideException&) {
+        throw;
     } catch (const SaveRefusedException& e) {
         MsgBox(e.Message());
         return false;
@@ -592,6 +637,20 @@ bool ExportDatabase(const QString& file) {
     if (!notice.isEmpty())
         MsgBox(notice);
     return true;
+}
+
+} // namespace
+
+bool ExportDatabase(const QString& file) {
+    return Export(file, nullptr);
+}
+
+SaveOverResult ExportDatabaseOver(const QString& file, const FileState& known) {
+    try {
+        return {Export(file, &known), std::nullopt};
+    } catch (const FileChangedOutsideException& e) {
+        return {false, e.State()};
+    }
 }
 
 } // namespace Module_Database

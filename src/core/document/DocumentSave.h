@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/base/Exceptions.h"
+#include "core/document/DocumentFile.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace Module_Database {
 
@@ -15,6 +17,19 @@ PLENMOOR_EXCEPTION(SaveRefusedException, IOException)
 // A save refused because another program has the file open: SQLite would put that program's journal back
 // over the new file at its next open.
 PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
+
+// A save into a file that no longer stood as the caller knew it once the save held it: nothing was written,
+// and the file was let go before this was thrown. Carries the file as it stood then.
+class FileChangedOutsideException : public IOException {
+public:
+    explicit FileChangedOutsideException(const FileState& state)
+        : IOException(QStringLiteral("The file was changed outside this window")), mState(state) {}
+    QString TypeName() const override { return QStringLiteral("FileChangedOutsideException"); }
+    const FileState& State() const { return mState; }
+
+private:
+    FileState mState;
+};
 
 // Writes the whole open document into the file through a temporary file in the same folder that is then
 // renamed over it, so a failure leaves the old file untouched; a link is followed to the file it names.
@@ -30,10 +45,20 @@ PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
 // IOException for other file errors, and DatabaseException while a transaction is open on the document.
 // Once the file holds the document the save stands: answers what the user is still to be told (the disk
 // reported an error while making sure that the file is kept), or nothing.
-QString WriteDocumentToFile(const QString& file);
+// Given what the caller knows of the file, a file at the name that stands otherwise once the save holds it
+// (after any wait for another program, with whatever SQLite put into it from a journal) is not replaced:
+// FileChangedOutsideException. A file gone meanwhile is saved anew.
+QString WriteDocumentToFile(const QString& file, const FileState* known = nullptr);
 // WriteDocumentToFile that reports a refusal in its own words, another file error as "An error occurred.
 // Error: ...", and answers false; a save that stands answers true, after showing what it has to tell.
 bool ExportDatabase(const QString& file);
+// ExportDatabase into a file known to stand as given: one that stands otherwise is left as it is, nothing
+// is shown, and the answer carries how it stood once let go.
+struct SaveOverResult {
+    bool saved = false;
+    std::optional<FileState> changedOutside;
+};
+SaveOverResult ExportDatabaseOver(const QString& file, const FileState& known);
 
 // Tests only: runs after the copy into the temporary file and before it replaces the target, so that a
 // test can make the write fail at its last step.

@@ -86,10 +86,18 @@ using Module_Global::Quoted;
 } // namespace
 
 bool MainWindow::SaveIntoOwnFile(const QString& file) {
-    if (Module_Database::MainDatabaseFileChangedOnDisk()) {
+    // The save judges the file once it holds it, after any wait for another copy's save, and lets go of it
+    // before the question: no one waits on an answer. Save Over It replaces the file as it stood when
+    // asked; changed again meanwhile, it is asked about again.
+    Module_Database::FileState known = Module_Database::MainDatabaseFileState();
+    for (;;) {
+        const auto result = Module_Database::ExportDatabaseOver(file, known);
+        if (!result.changedOutside)
+            return result.saved;
+        known = *result.changedOutside;
         switch (AskAboutChangedFile(file, this)) {
         case Dialogs::Alternate:
-            break;
+            continue;
         case Dialogs::Action:
             // The document moves to the new file, so that its next save does not meet the same question.
             return DoSaveAs(true);
@@ -97,7 +105,6 @@ bool MainWindow::SaveIntoOwnFile(const QString& file) {
             return false;
         }
     }
-    return Module_Database::ExportDatabase(file);
 }
 
 bool MainWindow::DoSave() {

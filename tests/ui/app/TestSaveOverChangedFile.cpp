@@ -2,12 +2,16 @@
 // with SQLite's journal beside it: the question, each of its answers, and the other program's file when
 // the user keeps it.
 #include "Fixtures.h"
+#include "HookGuard.h"
 #include "OtherProgram.h"
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 
+#include "core/document/DocumentFile.h"
+
 #include <QFileInfo>
 #include <QTest>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -121,6 +125,105 @@ private slots:
         }
     }
 
+    // Another copy of the program is saving the document as this window's save begins: the other copy holds
+    // the document's lock, and its file is not yet in place. This save waits, and the other copy's file
+    // takes the document's place while it does. What the save would replace is the other copy's save: the
+    // question comes, with the file let go meanwhile, and Save Over It replaces the file as it stood when
+    // asked. Changed again while asked, the file is asked about again.
+    void aSaveThatWaitsForAnotherCopysSaveAsksFirst_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("changedWhileAsked"); // another write while the first question is open
+        QTest::addColumn<QStringList>("inFile");
+        const QStringList theirs = {QStringLiteral("OLD"), QStringLiteral("THEIRS")};
+        const QStringList mine = {QStringLiteral("OLD"), QStringLiteral("MINE")};
+        QTest::newRow("cancel") << QList<int>{Dialogs::Cancel} << false << theirs;
+        QTest::newRow("save over it") << QList<int>{Dialogs::Alternate} << false << mine;
+        QTest::newRow("changed again while asked, then cancel")
+            << QList<int>{Dialogs::Alternate, Dialogs::Cancel} << true
+            << theirs + QStringList{QStringLiteral("AGAIN")};
+        QTest::newRow("changed again while asked, then save over it")
+            << QList<int>{Dialogs::Alternate, Dialogs::Alternate} << true << mine;
+    }
+    void aSaveThatWaitsForAnotherCopysSaveAsksFirst() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, changedWhileAsked);
+        QFETCH(QStringList, inFile);
+        OpenedDocument d;
+        // The other copy's save: its whole file beside the document, the document under its lock.
+        const QString theirs = d.f.path(QStringLiteral(".Roster.qvdblite.theirs"));
+        QVERIFY(QFile::copy(d.file, theirs));
+        SQLiteDatabase::OpenFile(theirs, false)
+            ->ExecuteSQL(QStringLiteral(
+                "INSERT INTO Registrars (LastName, FirstName, ShortName) VALUES ('T', 'S', 'THEIRS')"));
+        auto other = std::make_unique<OtherProgram>(d.file);
+        QVERIFY(other->Run("BEGIN EXCLUSIVE"));
+        bool renamed = false;
+        const HookGuard hook([] { Module_Database::LockDeadline::SetPauseHookForTesting({}); });
+        Module_Database::LockDeadline::SetPauseHookForTesting([&] {
+            if (renamed)
+                return;
+            renamed = std::rename(QFile::encodeName(theirs).constData(),
+                                  QFile::encodeName(d.file).constData()) == 0;
+            other.reset();
+        });
+        bool freeWhileAsked = false;
+        d.f.dialogs->NextAlert(answers.first(), [&] {
+            // No one waits on the question: another program takes the document's lock meanwhile.
+            OtherProgram probe(d.file);
+            freeWhileAsked = probe.Run("BEGIN EXCLUSIVE") && probe.Run("ROLLBACK");
+            if (changedWhileAsked) {
+                OtherProgram again(d.file);
+                again.Add("AGAIN");
+            }
+        });
+        for (int answer : answers.mid(1))
+            d.f.dialogs->NextAlert(answer);
+
+        const bool saved = d.f.window()->DoSave();
+
+        QVERIFY(renamed);
+        QVERIFY(freeWhileAsked);
+        QCOMPARE(d.f.dialogs->Texts(), QStringList(answers.size(), d.question()));
+        const bool written = answers.last() == Dialogs::Alternate;
+        QCOMPARE(saved, written);
+        QCOMPARE(Module_Database::Changed(), !written);
+        QCOMPARE(RegistrarsInFile(d.file), inFile);
+        QCOMPARE(QDir(d.f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Roster.qvdblite")});
+    }
+
+    // Something that is no file at a journal's name is no change of the document: the save tells of it
+    // first, and asks nothing.
+    void somethingThatIsNoFileAtAJournalIsToldWithoutAQuestion_data() {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a pipe at the rollback journal") << QStringLiteral("-journal") << "a named pipe";
+        QTest::newRow("a folder at the write-ahead log") << QStringLiteral("-wal") << "a folder";
+    }
+    void somethingThatIsNoFileAtAJournalIsToldWithoutAQuestion() {
+        QFETCH(QString, journal);
+        QFETCH(QString, what);
+        OpenedDocument d;
+        const QByteArray bytes = Fixtures::FileHash(d.file);
+        const QString path = d.file + journal;
+        if (what == "a folder")
+            QVERIFY(QDir().mkdir(path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+        QVERIFY(!d.f.window()->DoSave());
+
+        const QStringList texts = d.f.dialogs->Texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(
+            texts.first().contains(QStringLiteral(", which is ") + what + QStringLiteral(" and not a file")),
+            qPrintable(texts.first()));
+        QVERIFY(Module_Database::Changed());
+        QCOMPARE(Fixtures::FileHash(d.file), bytes);
+        QCOMPARE(QFileInfo(path).isDir(), what == "a folder");
+        QVERIFY(QFileInfo::exists(path));
+    }
+
     // Another program rewrites the file in place to the same size and puts its modification time back.
     void sameSizeRewriteWithItsTimePutBackIsAsked() {
         OpenedDocument d;
@@ -152,13 +255,14 @@ private slots:
     }
 
     // The other program opened the document first (FIRST), this one then opened it, and the other wrote
-    // again (SECOND) and still has it open, or was killed, leaving its journal. A write under way that has
-    // not reached the file yet changed nothing: no question, only the file held by the other program.
+    // again (SECOND) and still has it open, or was killed, leaving its journal. The file is judged only once
+    // the save holds it: while the other program still has it open, the save tells who holds it and asks
+    // nothing.
     void journalOfAnotherProgram_data() {
         QTest::addColumn<bool>("writeAhead"); // else a rollback journal
         QTest::addColumn<bool>("killed");     // else still open
         QTest::addColumn<bool>("asked");      // whether the file was changed outside
-        QTest::newRow("write-ahead log, held open") << true << false << true;
+        QTest::newRow("write-ahead log, held open") << true << false << false;
         QTest::newRow("rollback journal of a write under way") << false << false << false;
         QTest::newRow("write-ahead log of a killed program") << true << true << true;
         QTest::newRow("rollback journal of a killed program") << false << true << true;
