@@ -83,11 +83,11 @@ void BM_OpenSmallDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSmallDocument)->Unit(benchmark::kMillisecond);
 
-// Save over the document's own file, as File > Save does. Its instructions per save, which the machine's
-// load does not move: the Ir of the line naming this benchmark, divided by its calls (Nx), from
+// Save over the document's own file. Its instructions per save, which the machine's load does not move:
+// the Ir of the line naming this benchmark, divided by its calls (Nx), from
 //   valgrind --tool=callgrind --callgrind-out-file=save.callgrind
-//     --toggle-collect='Module_Database::WriteDocumentToFile(QString const&)'
-//     build/bench/plenmoor_bench --benchmark_filter='^BM_SaveSmallDocument$'
+//     --toggle-collect='Module_Database::WriteDocumentToFile(QString const&, Module_Database::FileState
+//     const*)' build/bench/plenmoor_bench --benchmark_filter='^BM_SaveSmallDocument'
 //   callgrind_annotate --inclusive=yes --tree=caller save.callgrind 2>/dev/null |
 //     grep '< .*BM_SaveSmallDocument'
 void BM_SaveSmallDocument(benchmark::State& state) {
@@ -100,6 +100,21 @@ void BM_SaveSmallDocument(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
 }
 BENCHMARK(BM_SaveSmallDocument)->Unit(benchmark::kMillisecond);
+
+// The same save as File > Save makes it: the file is judged against what the window knows of it.
+void BM_SaveSmallDocumentAsTheWindowDoes(benchmark::State& state) {
+    SavedDocument document(BenchDocuments::BuildSmall);
+    Module_Database::SetMainDatabaseFile(document.path);
+    {
+        const FaultCounter faults(state);
+        for (auto _ : state) {
+            const Module_Database::FileState known = Module_Database::MainDatabaseFileState();
+            Module_Database::WriteDocumentToFile(document.path, &known);
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(document.path).size());
+}
+BENCHMARK(BM_SaveSmallDocumentAsTheWindowDoes)->Unit(benchmark::kMillisecond);
 
 // The same save where no file is yet: nothing to lock, and no old file to let go. The difference from the
 // save over the file is what replacing a file costs.
