@@ -1,6 +1,7 @@
 #include "ForkedProgram.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -67,8 +68,8 @@ bool ReadText(int fd, std::string& text) {
                 watch >= 0 && ::inotify_add_watch(watch, path.c_str(), IN_CLOSE_NOWRITE) >= 0;
             WriteAll(answers, watching ? "1" : "0", 1);
             char event[sizeof(inotify_event) + 4096];
-            if (watching)
-                ::read(watch, event, sizeof event);
+            while (watching && ::read(watch, event, sizeof event) < 0 && errno == EINTR) {
+            }
             ::close(watch);
         }
         bool done = true;

@@ -394,7 +394,8 @@ private slots:
         // The other user may write the document, which this user may replace.
         QVERIFY(GiveTo(path, kNobody, 0666));
         auto program = std::make_unique<ForkedProgram>(path, kAnotherUser);
-        QVERIFY(program->Started());
+        if (!program->Started())
+            QSKIP("root cannot become another user here");
         if (other == "empty journal") {
             QVERIFY(program->Run("PRAGMA journal_mode = TRUNCATE"));
             QVERIFY(program->Run("INSERT INTO Registrars (ShortName) VALUES ('THEIRS')"));
