@@ -128,9 +128,10 @@ std::array<JournalAtName, 3> JournalsAt(const QString& file);
 // where this process has no connection to the file.
 std::array<JournalAtName, 3> JournalsAt(const QString& file, const FileFound& database);
 
-// A journal's name beside the file that bears something SQLite cannot keep a journal in: a pipe, a folder, a
-// socket, a device, or any link (SQLite opens none). SQLite takes whatever bears the name for its journal:
-// its open waits for ever on a pipe at the rollback journal's name, and fails on the rest, or removes them.
+// One of those names beside the file that bears something SQLite cannot keep a journal or the log's index in:
+// a pipe, a folder, a socket, a device, or any link (SQLite opens none). SQLite takes whatever bears the name
+// for its own: its open waits for ever on a pipe at the rollback journal's name, and fails on the rest, or
+// removes them.
 // Looked at without being opened, so that a pipe cannot hold the caller.
 using JournalNotAFile = JournalAtName;
 std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file);
