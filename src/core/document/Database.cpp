@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <cerrno>
 #include <vector>
 
 namespace Module_Database {
@@ -42,25 +41,6 @@ std::shared_ptr<SQLiteDatabase> ConnectTo(const QString& file, SQLiteDatabase::F
     return db;
 }
 
-using Module_Global::Quoted;
-
-// SQLite looks for a journal beside the file that a link to the document names, opening the name as a file;
-// the user hears of it in a message instead of a window that never comes.
-void RefuseJournalsThatAreNoFiles(const QString& file, const QString& target) {
-    const auto found = JournalThatIsNoFile(target);
-    if (!found)
-        return;
-    const QString journal = Quoted(QFileInfo(found->path).fileName());
-    throw OpenRefusedException(
-        Quoted(QFileInfo(file).fileName()) + QStringLiteral(" cannot be opened: the folder ") +
-            QuotedFolderOf(target) + QStringLiteral(" holds ") + journal + QStringLiteral(", which is ") +
-            found->what + QStringLiteral(" and not a file. That name is kept for the document's journal, ") +
-            (found->waitsForEver ? QStringLiteral("so opening the document would wait on it for ever")
-                                 : QStringLiteral("and nothing else may bear it")) +
-            QStringLiteral(". Remove ") + journal + QStringLiteral(" and open the document again."),
-        EEXIST);
-}
-
 // Copies the file's database into memory and answers the file as it stood when it was read. Another copy
 // of this program may replace the file while this one waits for its lock: the file waited on is then no
 // longer the document, and the one now in its place is read instead, at once. The file is asked whether
@@ -76,7 +56,9 @@ FileState ReadFileInto(const QString& file, SQLiteDatabase& memory) {
         // journal that a killed program left is put into the file by the read itself, and the file as it
         // stands after that is the one this program read.
         const QString target = WriteTarget(file);
-        RefuseJournalsThatAreNoFiles(file, target);
+        // SQLite looks for a journal beside the file that a link to the document names, opening the name as a
+        // file; the user hears of it in a message instead of a window that never comes.
+        RefuseJournalsThatAreNoFiles(DocumentUse::Open, file, target);
         const FileState before = StateOf(target);
         const bool journal = before.log.exists || before.journal;
         auto source = ConnectTo(file, locks, deadline);

@@ -1,6 +1,8 @@
 #include "core/document/DocumentFile.h"
 
 #include "core/base/Global.h"
+#include "core/document/Database.h"
+#include "core/document/DocumentSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -47,28 +50,117 @@ bool LogHoldsAFrame(const unsigned char* bytes, off_t size) {
            std::memcmp(bytes + kLogSalts, bytes + kLogHeader + kFrameSalts, 8) == 0;
 }
 
-enum class Journal { Rollback, WriteAhead };
-
-// Whether SQLite would put what the journal holds into the database, from the first bytes that tell it.
-// One that is no regular file or cannot be read counts: what it holds cannot be told, and a question too
-// many costs the user less than another program's changes saved over without one.
-bool HoldsChanges(const QString& path, Journal kind) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+// Whether SQLite would put what the journal holds into the database, from the first bytes that tell it. Read
+// through a handle that follows no link and does not wait: what bears the name was a file when it was looked
+// at, but need not be one now.
+bool HoldsChanges(const QString& path, const char* suffix) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return errno != ENOENT;
+    const bool rollback = suffix == kRollbackJournalSuffix;
     unsigned char bytes[kLogHeader + kFrameHeader] = {};
-    const ssize_t wanted = kind == Journal::Rollback ? ssize_t(sizeof kJournalMagic) : ssize_t(sizeof bytes);
+    const ssize_t wanted = rollback ? ssize_t(sizeof kJournalMagic) : ssize_t(sizeof bytes);
     struct stat status {};
     bool holds = true;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
         const ssize_t read = ::pread(fd, bytes, std::size_t(wanted), 0);
         if (read >= 0)
-            holds = read == wanted &&
-                    (kind == Journal::Rollback ? std::memcmp(bytes, kJournalMagic, sizeof kJournalMagic) == 0
-                                               : LogHoldsAFrame(bytes, status.st_size));
+            holds = read == wanted && (rollback ? std::memcmp(bytes, kJournalMagic, sizeof kJournalMagic) == 0
+                                                : LogHoldsAFrame(bytes, status.st_size));
     }
     ::close(fd);
     return holds;
+}
+
+// SQLite's locks on a database file: the pending and the reserved byte and the shared range after them, where
+// it holds them whatever the size of the file.
+constexpr off_t kPendingByte = 0x40000000;
+constexpr off_t kDatabaseLockBytes = 2 + 510;
+// On the log's index: a byte for each lock of the log, then the one that every connection to it holds while
+// it has the log open.
+constexpr off_t kIndexLockBytes = 120;
+constexpr off_t kIndexLocks = 8 + 1;
+
+// True when anyone, this process included, holds a lock on those bytes. An open file description's probe
+// sees this process's own locks as well; the older probe, where the system has no other, those of others.
+bool LockedAt(int fd, off_t start, off_t length) {
+    for (const int probe : {F_OFD_GETLK, F_GETLK}) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = start;
+        lock.l_len = length;
+        if (::fcntl(fd, probe, &lock) == 0)
+            return lock.l_type != F_UNLCK;
+    }
+    return false;
+}
+
+bool IndexHeld(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = LockedAt(fd, kIndexLockBytes, kIndexLocks);
+    ::close(fd);
+    return held;
+}
+
+QString KindInWords(mode_t mode) {
+    return S_ISFIFO(mode)   ? QStringLiteral("a named pipe")
+           : S_ISDIR(mode)  ? QStringLiteral("a folder")
+           : S_ISSOCK(mode) ? QStringLiteral("a socket")
+           : S_ISREG(mode)  ? QStringLiteral("another file")
+                            : QStringLiteral("a device");
+}
+
+// A journal that is a file, in words for the user.
+QString FileInWords(const JournalAtName& journal) {
+    if (journal.suffix == kLogIndexSuffix)
+        return QStringLiteral("the index of a write-ahead log");
+    const QString kind = journal.suffix == kRollbackJournalSuffix ? QStringLiteral("journal")
+                                                                  : QStringLiteral("write-ahead log");
+    if (journal.holdsChanges)
+        return QStringLiteral("a ") + kind;
+    return QFileInfo(journal.path).size() == 0
+               ? QStringLiteral("an empty ") + kind
+               : QStringLiteral("a ") + kind + QStringLiteral(" that holds no changes");
+}
+
+// What bears the name, looked at without being opened.
+JournalAtName LookAt(const QString& file, const char* suffix) {
+    JournalAtName journal;
+    journal.suffix = suffix;
+    journal.path = file + QLatin1String(suffix);
+    const QByteArray native = QFile::encodeName(journal.path);
+    struct stat named {};
+    if (::lstat(native.constData(), &named) != 0)
+        return journal;
+    journal.owner = named.st_uid;
+    if (S_ISREG(named.st_mode)) {
+        journal.kind = JournalAtName::Kind::File;
+        return journal;
+    }
+    journal.kind = JournalAtName::Kind::NotAFile;
+    journal.holdsChanges = suffix != kLogIndexSuffix;
+    if (!S_ISLNK(named.st_mode)) {
+        journal.what = KindInWords(named.st_mode);
+        // SQLite opens a rollback journal there to tell whether it is to be played back, and that open waits
+        // for a pipe's writer; it opens a log in a way that does not wait, and opens no link.
+        journal.waitsForEver = S_ISFIFO(named.st_mode) && suffix == kRollbackJournalSuffix;
+        return journal;
+    }
+    struct stat status {};
+    if (::stat(native.constData(), &status) == 0)
+        journal.what = QStringLiteral("a link to ") + KindInWords(status.st_mode);
+    else if (errno == ENOENT)
+        journal.what = QStringLiteral("a link that names nothing");
+    else if (errno == ELOOP)
+        journal.what = QStringLiteral("a link loop");
+    else
+        journal.what = QStringLiteral("a link that cannot be followed");
+    return journal;
 }
 
 FileStamp StampFrom(const struct stat& status) {
@@ -104,27 +196,94 @@ QString QuotedFolderOf(const QString& file) {
     return Module_Global::Quoted(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
 }
 
-std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file) {
-    for (const char* suffix : {kRollbackJournalSuffix, kWriteAheadLogSuffix}) {
-        const QString path = file + QLatin1String(suffix);
-        const QByteArray native = QFile::encodeName(path);
-        struct stat named {};
-        struct stat status {};
-        // A link that names nothing is no journal: SQLite finds none there.
-        if (::lstat(native.constData(), &named) != 0 || ::stat(native.constData(), &status) != 0 ||
-            S_ISREG(status.st_mode))
+FileFound::FileFound(const QString& path)
+    : mFd(::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC)) {}
+
+FileFound::~FileFound() {
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+bool FileFound::Held() const {
+    if (mFd < 0)
+        return false;
+    char reopen[32];
+    std::snprintf(reopen, sizeof reopen, "/proc/self/fd/%d", mFd);
+    const int fd = ::open(reopen, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const bool held = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                      LockedAt(fd, kPendingByte, kDatabaseLockBytes);
+    ::close(fd);
+    return held;
+}
+
+std::array<JournalAtName, 3> JournalsAt(const QString& file) {
+    std::array<JournalAtName, 3> journals;
+    for (std::size_t i = 0; i < journals.size(); ++i) {
+        journals[i] = LookAt(file, kCompanionSuffixes[i]);
+        JournalAtName& journal = journals[i];
+        if (journal.kind != JournalAtName::Kind::File)
             continue;
-        const QString what = S_ISFIFO(status.st_mode)   ? QStringLiteral("a named pipe")
-                             : S_ISDIR(status.st_mode)  ? QStringLiteral("a folder")
-                             : S_ISSOCK(status.st_mode) ? QStringLiteral("a socket")
-                                                        : QStringLiteral("a device");
-        // SQLite opens a rollback journal there to tell whether it is to be played back, and that open waits
-        // for a pipe's writer; it opens no link, and opens a log in a way that does not wait.
-        const bool waits = S_ISFIFO(named.st_mode) && suffix == kRollbackJournalSuffix;
-        return JournalNotAFile{
-            path, (S_ISLNK(named.st_mode) ? QStringLiteral("a link to ") : QString()) + what, waits};
+        if (journal.suffix != kLogIndexSuffix)
+            journal.holdsChanges = HoldsChanges(journal.path, journal.suffix);
+        journal.what = FileInWords(journal);
+    }
+    return journals;
+}
+
+std::array<JournalAtName, 3> JournalsAt(const QString& file, const FileFound& database) {
+    std::array<JournalAtName, 3> journals = JournalsAt(file);
+    if (std::none_of(journals.begin(), journals.end(),
+                     [](const JournalAtName& j) { return j.kind == JournalAtName::Kind::File; }))
+        return journals;
+    // Both are looked at, whatever the first answers.
+    const bool index = IndexHeld(file + QLatin1String(kLogIndexSuffix));
+    const bool held = database.Held();
+    for (JournalAtName& journal : journals)
+        journal.inUse = journal.kind == JournalAtName::Kind::File && (index || held);
+    return journals;
+}
+
+std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file) {
+    for (const char* suffix : kCompanionSuffixes) {
+        JournalAtName journal = LookAt(file, suffix);
+        if (journal.kind == JournalAtName::Kind::NotAFile)
+            return journal;
     }
     return std::nullopt;
+}
+
+void RefuseJournalsThatAreNoFiles(DocumentUse use, const QString& shown, const QString& file) {
+    const auto found = JournalThatIsNoFile(file);
+    if (!found)
+        return;
+    using Module_Global::Quoted;
+    const QString journal = Quoted(QFileInfo(found->path).fileName());
+    const QString keptFor = found->suffix == kLogIndexSuffix
+                                ? QStringLiteral("the index of the document's journal")
+                                : QStringLiteral("the document's journal");
+    if (use == DocumentUse::Open)
+        throw OpenRefusedException(
+            Quoted(QFileInfo(shown).fileName()) + QStringLiteral(" cannot be opened: the folder ") +
+                QuotedFolderOf(file) + QStringLiteral(" holds ") + journal + QStringLiteral(", which is ") +
+                found->what + QStringLiteral(" and not a file. That name is kept for ") + keptFor +
+                QStringLiteral(", ") +
+                (found->waitsForEver ? QStringLiteral("so opening the document would wait on it for ever")
+                                     : QStringLiteral("and nothing else may bear it")) +
+                QStringLiteral(". Remove ") + journal + QStringLiteral(" and open the document again."),
+            EEXIST);
+    throw SaveRefusedException(
+        QStringLiteral("The folder ") + QuotedFolderOf(file) + QStringLiteral(" holds ") + journal +
+            QStringLiteral(", which is ") + found->what + QStringLiteral(" and not a file, so ") +
+            Quoted(QFileInfo(shown).fileName()) +
+            QStringLiteral(" cannot be saved there: that name is kept for ") + keptFor +
+            QStringLiteral(", and ") +
+            (found->waitsForEver ? QStringLiteral("the save would wait on it for ever")
+                                 : QStringLiteral("nothing else may bear it")) +
+            QStringLiteral(". Remove it and save again, or choose ") + QLatin1String(kSaveElsewhereInWords),
+        EEXIST);
 }
 
 bool FileState::operator==(const FileState& other) const {
@@ -132,9 +291,16 @@ bool FileState::operator==(const FileState& other) const {
 }
 
 FileState StateOf(const QString& file) {
-    const QString log = file + QLatin1String(kWriteAheadLogSuffix);
-    return {StampOf(file), HoldsChanges(log, Journal::WriteAhead) ? StampOf(log) : FileStamp{},
-            HoldsChanges(file + QLatin1String(kRollbackJournalSuffix), Journal::Rollback)};
+    FileState state{StampOf(file), {}, false};
+    for (const JournalAtName& journal : JournalsAt(file)) {
+        if (!journal.holdsChanges)
+            continue;
+        if (journal.suffix == kWriteAheadLogSuffix)
+            state.log = StampOf(journal.path);
+        else if (journal.suffix == kRollbackJournalSuffix)
+            state.journal = true;
+    }
+    return state;
 }
 
 FileState WrittenState(const FileStamp& written) {
@@ -142,8 +308,9 @@ FileState WrittenState(const FileStamp& written) {
 }
 
 bool HasJournal(const QString& file) {
-    return HoldsChanges(file + QLatin1String(kWriteAheadLogSuffix), Journal::WriteAhead) ||
-           HoldsChanges(file + QLatin1String(kRollbackJournalSuffix), Journal::Rollback);
+    const auto journals = JournalsAt(file);
+    return std::any_of(journals.begin(), journals.end(),
+                       [](const JournalAtName& j) { return j.holdsChanges; });
 }
 
 bool NoLockService(int error) {

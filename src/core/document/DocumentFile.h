@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -91,34 +92,81 @@ QString WriteTarget(const QString& file);
 // The folder that holds the file, as messages name it: in double quotes, with the system's separators.
 QString QuotedFolderOf(const QString& file);
 
-// The files SQLite keeps beside a database of that name: first the write-ahead log and the rollback
-// journal, changes not yet in the file that the next open of that name replays into whatever file then
-// bears it; then the log's index. This program never leaves one behind, so one there was left by another
-// program.
-inline constexpr char kWriteAheadLogSuffix[] = "-wal";
+// The files SQLite keeps beside a database of that name: first the rollback journal and the write-ahead log,
+// changes not yet in the file that the next open of that name replays into whatever file then bears it; then
+// the log's index. This program never leaves one behind, so one there was left by another program, or is
+// one that another program has in use.
 inline constexpr char kRollbackJournalSuffix[] = "-journal";
+inline constexpr char kWriteAheadLogSuffix[] = "-wal";
 inline constexpr char kLogIndexSuffix[] = "-shm";
-inline constexpr const char* kCompanionSuffixes[] = {kWriteAheadLogSuffix, kRollbackJournalSuffix,
+inline constexpr const char* kCompanionSuffixes[] = {kRollbackJournalSuffix, kWriteAheadLogSuffix,
                                                      kLogIndexSuffix};
 
-// A journal's name beside the file that bears something SQLite cannot keep a journal in: a pipe, a folder, a
-// socket or a device, or a link to one. SQLite takes whatever bears the name for its journal: its open waits
-// for ever on a pipe at the rollback journal's name, a save fails on a folder at either name, and the rest
-// are failed on or removed.
-struct JournalNotAFile {
+// The database file found at a name, named by a handle that takes no part in locks: whether a program holds
+// it can still be told once it bears another name, or none.
+class FileFound {
+public:
+    explicit FileFound(const QString& path);
+    ~FileFound();
+    FileFound(const FileFound&) = delete;
+    FileFound& operator=(const FileFound&) = delete;
+
+    // True when a program holds one of SQLite's locks on it. Looked at through a handle of its own, whose
+    // closing lets go of every lock that this process holds on the file.
+    bool Held() const;
+
+private:
+    int mFd = -1;
+};
+
+// What bears one of those names beside the file, as the open, the save and the question whether the file was
+// changed outside the window all judge it.
+struct JournalAtName {
+    enum class Kind { Nothing, File, NotAFile };
     QString path;
-    // What it is, in words for the user: "a named pipe", "a link to a folder".
+    const char* suffix = nullptr;
+    Kind kind = Kind::Nothing;
+    // Of what bears the name (of a link, the link's).
+    uid_t owner = 0;
+    // SQLite would put what it holds into the file at its next open. One that cannot be read, or anything but
+    // a file at a journal's name, counts: what it holds cannot be told, and a question too many costs the
+    // user less than another program's changes saved over without one. The log's index holds none.
+    bool holdsChanges = false;
+    // A program has it in use: it holds SQLite's lock on the file found at the name or on the log's index.
+    // Looked at only when asked.
+    bool inUse = false;
+    // What it is, in words for the user: "an empty journal", "the index of a write-ahead log", "a named
+    // pipe", "a link to a folder".
     QString what;
-    // SQLite would wait on it for ever.
+    // Anything but a file: SQLite would wait on it for ever.
     bool waitsForEver = false;
 };
+
+// Each of the names in turn. What a journal holds is read without waiting, from the first bytes that tell it.
+std::array<JournalAtName, 3> JournalsAt(const QString& file);
+// The same, and whether a program has them in use. The locks are looked at through handles of the log's index
+// and of the file found, whose closing lets go of every lock that this process holds on them: asked only
+// where this process has no connection to the file.
+std::array<JournalAtName, 3> JournalsAt(const QString& file, const FileFound& database);
+
+// One of those names beside the file that bears something SQLite cannot keep a journal or the log's index in:
+// a pipe, a folder, a socket, a device, or any link (SQLite opens none). SQLite takes whatever bears the name
+// for its own: its open waits for ever on a pipe at the rollback journal's name, and fails on the rest, or
+// removes them.
 // Looked at without being opened, so that a pipe cannot hold the caller.
+using JournalNotAFile = JournalAtName;
 std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file);
 
-// True when a journal beside the file holds changes that SQLite would put into it at its next open. One
-// that holds nothing (emptied, or its header wiped, as SQLite leaves a journal it keeps between writes) is
-// left by a program that wrote nothing or whose writes are already in the file. One that cannot be read
-// counts.
+// What the user was doing with the document when a journal's name beside it bore something that is no file.
+enum class DocumentUse { Open, Save };
+// Refuses the open (OpenRefusedException) or the save (SaveRefusedException) of the file, which the user
+// named as shown (a link to it, for the open), in words that name what bears the journal's name. What bears
+// it is left as it is.
+void RefuseJournalsThatAreNoFiles(DocumentUse use, const QString& shown, const QString& file);
+
+// True when a journal beside the file holds changes that SQLite would put into it at its next open. One that
+// holds nothing (emptied, or its header wiped, as SQLite leaves a journal it keeps between writes) is left by
+// a program that wrote nothing or whose writes are already in the file.
 bool HasJournal(const QString& file);
 
 // What a file system answers for a lock it cannot give at all (an NFS home without its lock service,

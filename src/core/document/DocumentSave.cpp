@@ -37,11 +37,8 @@ QString FolderOf(const QFileInfo& target) {
     return QuotedFolderOf(target.filePath());
 }
 
-// The ways round a refused save. File > Save As leaves the window on its own file: what it writes is a copy.
-const QString kSaveACopy =
-    QStringLiteral("File > Save As... to save a copy of the document under another name.");
-const QString kSaveElsewhere =
-    QStringLiteral("another folder with File > Save As... to save a copy of the document.");
+const QLatin1String kSaveACopy(kSaveACopyInWords);
+const QLatin1String kSaveElsewhere(kSaveElsewhereInWords);
 
 // The system's answers for a file or folder that this user may not change.
 bool NotPermitted(int error) {
@@ -239,16 +236,51 @@ void RemoveStaleTemporaries(const QFileInfo& target, SQLiteDatabase* locked, int
     }
 }
 
-[[noreturn]] void RefuseJournalNotOurs(const QFileInfo& target, const QString& companion, int error) {
+// The words for another program's journal that this user may not remove, as it was judged.
+[[noreturn]] void RefuseJournalNotOurs(const QFileInfo& target, const JournalAtName& journal, int error) {
+    const QString name = Quoted(target.fileName());
+    const QString held =
+        journal.holdsChanges
+            ? QStringLiteral("its next open would put what it holds back over the saved document")
+            : QStringLiteral("it holds no changes, but programs that write the saved document "
+                             "could fail on it");
     Refuse(QStringLiteral("The folder ") + FolderOf(target) + QStringLiteral(" holds ") +
-               Quoted(QFileInfo(companion).fileName()) +
-               QStringLiteral(", which another program left beside ") + Quoted(target.fileName()) +
-               QStringLiteral(" and which you may not remove, so ") + Quoted(target.fileName()) +
-               QStringLiteral(" cannot be saved there: its next open would put what it holds back "
-                              "over the saved document. Ask the file's owner to remove it and save "
-                              "again, or choose ") +
+               Quoted(QFileInfo(journal.path).fileName()) +
+               (journal.holdsChanges ? QString() : QStringLiteral(", ") + journal.what) +
+               QStringLiteral(", which another program left beside ") + name +
+               QStringLiteral(" and which you may not remove, so ") + name +
+               QStringLiteral(" cannot be saved there: ") + held +
+               QStringLiteral(". Ask the file's owner to remove it and save again, or choose ") +
                kSaveElsewhere,
            error);
+}
+
+// A journal in use by a program that holds the file which bore the name before it was moved or removed.
+[[noreturn]] void RefuseJournalOfAFileGone(const QFileInfo& target, const JournalAtName& journal) {
+    const QString name = Quoted(target.fileName());
+    throw DocumentInUseException(
+        QStringLiteral("The folder ") + FolderOf(target) + QStringLiteral(" holds ") +
+            Quoted(QFileInfo(journal.path).fileName()) +
+            QStringLiteral(", which another program still uses for the document that bore the name ") + name +
+            QStringLiteral(" until it was moved or removed, so ") + name +
+            QStringLiteral(
+                " cannot be saved there now: the saved document would take that program's changes "
+                "for its own. Close the document in the other program and save again, or choose ") +
+            kSaveACopy,
+        SQLITE_BUSY);
+}
+
+[[noreturn]] void ThrowBusy() {
+    throw DatabaseException(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
+}
+
+// In a folder where each may remove only their own (sticky, as /tmp), another user's file cannot be removed
+// unless the folder is this user's. Root may remove any.
+bool EachMayRemoveOnlyTheirOwn(const QFileInfo& target) {
+    const uid_t user = ::geteuid();
+    struct stat folder {};
+    return user != 0 && ::stat(QFile::encodeName(target.absolutePath()).constData(), &folder) == 0 &&
+           (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user;
 }
 
 void RemoveCompanions(const QFileInfo& target) {
@@ -257,47 +289,53 @@ void RemoveCompanions(const QFileInfo& target) {
         if (::unlink(QFile::encodeName(companion).constData()) == 0 || errno == ENOENT)
             continue;
         const int error = errno;
-        // Another user's, in a folder where each may remove only their own (sticky, as /tmp).
         if (NotPermitted(error))
-            RefuseJournalNotOurs(target, companion, error);
+            for (const JournalAtName& journal : JournalsAt(target.filePath()))
+                if (journal.suffix == suffix)
+                    RefuseJournalNotOurs(target, journal, error);
         ThrowSaveError(target, error);
     }
 }
 
-// Before SQLite opens the file: it would play a journal beside it back into the file and then fail to
-// remove it, or fail to open it at all, and say so in its own words. In a folder where each may remove only
-// their own (sticky, as /tmp), another user's journal cannot be removed unless the folder is this user's.
-// Root may remove any.
-void CheckCompanionsRemovable(const QFileInfo& target) {
-    const uid_t user = ::geteuid();
-    struct stat folder {};
-    if (user == 0 || ::stat(QFile::encodeName(target.absolutePath()).constData(), &folder) != 0 ||
-        (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == user)
+// Before SQLite opens the file: it would play a journal beside it back into the file and then fail to remove
+// it, or fail to open it at all, and say so in its own words. A journal that another program has in use is
+// that program's, which is waited for as any other holder of the file is; one that is left, by a program that
+// is gone, this user cannot remove, and the save is refused.
+void RefuseJournalsThisUserMayNotRemove(const QFileInfo& target, const FileFound& found,
+                                        const LockDeadline& deadline) {
+    if (!EachMayRemoveOnlyTheirOwn(target))
         return;
-    for (const char* suffix : kCompanionSuffixes) {
-        const QString companion = target.filePath() + QLatin1String(suffix);
-        struct stat status {};
-        if (::lstat(QFile::encodeName(companion).constData(), &status) == 0 && status.st_uid != user)
-            RefuseJournalNotOurs(target, companion, EPERM);
+    for (;;) {
+        bool inUse = false;
+        for (const JournalAtName& journal : JournalsAt(target.filePath(), found)) {
+            if (journal.kind != JournalAtName::Kind::File || journal.owner == ::geteuid())
+                continue;
+            if (!journal.inUse)
+                RefuseJournalNotOurs(target, journal, EPERM);
+            inUse = true;
+        }
+        if (!inUse)
+            return;
+        if (!deadline.Pause())
+            ThrowBusy();
     }
 }
 
-// SQLite opens the journals' names beside the file as files, whatever stands at the file's own name: it
-// waits for ever on a pipe there, and fails on a folder or anything else but a file. They are looked at
-// without being opened, and left as they are.
-void RefuseJournalsThatAreNoFiles(const QFileInfo& target) {
-    const auto found = JournalThatIsNoFile(target.filePath());
-    if (!found)
-        return;
-    const QString name = Quoted(target.fileName());
-    Refuse(QStringLiteral("The folder ") + FolderOf(target) + QStringLiteral(" holds ") +
-               Quoted(QFileInfo(found->path).fileName()) + QStringLiteral(", which is ") + found->what +
-               QStringLiteral(" and not a file, so ") + name +
-               QStringLiteral(" cannot be saved there: that name is kept for the document's journal, and ") +
-               (found->waitsForEver ? QStringLiteral("the save would wait on it for ever")
-                                    : QStringLiteral("nothing else may bear it")) +
-               QStringLiteral(". Remove it and save again, or choose ") + kSaveElsewhere,
-           EEXIST);
+// The journals beside a name whose file is gone, or is no database, are removed: they belong to nothing that
+// can still be read. But a program that still holds the file moved away from the name still writes its
+// journal under that name; it is waited for, and the save refused once the wait is over, as a journal that
+// was its would be taken for the saved document's.
+void WaitForJournalsOfAFileGone(const QFileInfo& target, const FileFound& found,
+                                const LockDeadline& deadline) {
+    for (;;) {
+        const auto journals = JournalsAt(target.filePath(), found);
+        const auto inUse = std::find_if(journals.begin(), journals.end(),
+                                        [](const JournalAtName& journal) { return journal.inUse; });
+        if (inUse == journals.end())
+            return;
+        if (!deadline.Pause())
+            RefuseJournalOfAFileGone(target, *inUse);
+    }
 }
 
 // What SQLite would make of the file at the name: a database is a regular file that starts as every SQLite
@@ -378,10 +416,6 @@ bool Missing(const QString& file) {
     return ::lstat(QFile::encodeName(file).constData(), &status) != 0 && errno == ENOENT;
 }
 
-[[noreturn]] void ThrowBusy() {
-    throw DatabaseException(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
-}
-
 // Takes SQLite's exclusive lock on the file. While another program is writing, the lock is waited for
 // holding none; while others only read, SQLite holds its pending lock, which lets their reads end but
 // lets no new one begin. So two saves (of two copies of this program) never each hold a part of it while
@@ -398,8 +432,8 @@ bool Missing(const QString& file) {
 // go, and put its journal beside the saved file. An empty file is therefore given a page of an empty
 // database under the lock, which SQLite then keeps until the connection closes.
 std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const FileAtName& found,
+                                                  const LockDeadline& deadline,
                                                   const std::function<void()>& judge) {
-    const LockDeadline deadline;
     bool keepLockPastWrites = found.locks == SQLiteDatabase::FileLocks::None || found.empty;
     for (;;) {
         std::shared_ptr<SQLiteDatabase> db;
@@ -463,27 +497,28 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
 // A database is held under SQLite's exclusive lock, after SQLite has put into it what a journal beside it
 // holds; the connection is returned, to be kept until the file is replaced. The journals of a file that is
 // gone (before the save, or while it waited for a lock) or is no database (a damaged one included: nothing
-// of it can be read) belong to nothing that can still be read, and are removed. Anything but a file at a
-// journal's name, and a journal this user may not remove, are refused before SQLite opens the file: those
-// are no change of the file. The file is judged, where it is there, before anything is removed or written:
-// once locked, or as it stands when it cannot be.
-// DocumentInUseException when another program holds a lock on the file for longer than a save takes; on a
-// file system without locks the file is settled without them.
+// of it can be read) belong to nothing that can still be read, and are removed, once no program has them in
+// use. Anything but a file at a journal's name, and a journal this user may not remove, are refused before
+// SQLite opens the file: those are no change of the file. The file is judged, where it is there, before
+// anything is removed or written: once locked, or as it stands when it cannot be. DocumentInUseException
+// when another program holds a lock on the file, or on a journal beside it, for longer than a save takes; on
+// a file system without locks the file is settled without them.
 std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target, const std::function<void()>& judge) {
-    // Looked at before SQLite opens the file, whatever stands at its name.
-    RefuseJournalsThatAreNoFiles(target);
-    CheckCompanionsRemovable(target);
-    const FileAtName found = KindOf(target);
-    if (found.kind != FileKind::Database) {
-        if (found.kind == FileKind::NotADatabase)
-            judge();
-        RemoveCompanions(target);
-        return nullptr;
-    }
     const QString file = target.filePath();
+    // Looked at before SQLite opens the file, whatever stands at its name.
+    RefuseJournalsThatAreNoFiles(DocumentUse::Save, file, file);
+    const FileFound found(file);
+    const LockDeadline deadline;
     std::shared_ptr<SQLiteDatabase> db;
+    bool fileGone = false;
     try {
-        db = TakeExclusiveLock(file, found, judge);
+        RefuseJournalsThisUserMayNotRemove(target, found, deadline);
+        const FileAtName atName = KindOf(target);
+        if (atName.kind == FileKind::Database)
+            db = TakeExclusiveLock(file, atName, deadline, judge);
+        else if (atName.kind == FileKind::NotADatabase)
+            judge();
+        fileGone = !db;
     } catch (const DatabaseException& e) {
         const QString name = Quoted(target.fileName());
         if (IsBusy(e))
@@ -499,6 +534,8 @@ std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target, const st
         if (!Missing(file))
             judge();
     }
+    if (fileGone)
+        WaitForJournalsOfAFileGone(target, found, deadline);
     // What is left beside the file under the exclusive lock is no one's: SQLite found nothing in it to
     // replay. Nor is what is left beside a file removed while this save waited.
     RemoveCompanions(target);

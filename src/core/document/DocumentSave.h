@@ -11,6 +11,13 @@
 
 namespace Module_Database {
 
+// The ways round a refused save, as its messages end. File > Save As leaves the window on its own file: what
+// it writes is a copy.
+inline constexpr char kSaveACopyInWords[] =
+    "File > Save As... to save a copy of the document under another name.";
+inline constexpr char kSaveElsewhereInWords[] =
+    "another folder with File > Save As... to save a copy of the document.";
+
 // A save refused for a reason that its message states whole, in words for the user, naming the file or
 // folder in the way.
 PLENMOOR_EXCEPTION(SaveRefusedException, IOException)
@@ -38,13 +45,14 @@ private:
 // replaced, so that no other connection to it can write it or a journal beside its replacement; the lock
 // of another program (or of another copy's save) is waited for as long as a save can take. The journals
 // of a file that is gone (before the save, or while it waits), or that is no database or a damaged one, are
-// removed; nothing beside the file is removed or written once it is replaced. Throws
-// DocumentInUseException when another program holds a lock on the file for longer,
-// SaveRefusedException when the file, its folder or its disk stands in the way, or something other than a
-// file bears the name of a journal beside it (looked at first, whatever stands at the file's name),
-// IOException for other file errors, and DatabaseException while a transaction is open on the document.
-// Once the file holds the document the save stands: answers what the user is still to be told (the disk
-// reported an error while making sure that the file is kept), or nothing.
+// removed once no program has them in use; nothing beside the file is removed or written once it is
+// replaced. Throws DocumentInUseException when another program holds a lock on the file, or has a journal
+// beside it in use (that of a file moved away from the name included), for longer, SaveRefusedException when
+// the file, its folder or its disk stands in the way, a journal that another program left is one this user
+// may not remove, or something other than a file bears the name of a journal beside it (looked at first,
+// whatever stands at the file's name), IOException for other file errors, and DatabaseException while a
+// transaction is open on the document. Once the file holds the document the save stands: answers what the
+// user is still to be told (the disk reported an error while making sure that the file is kept), or nothing.
 // Given what the caller knows of the file, a file at the name that stands otherwise once the save holds it
 // (after any wait for another program, with whatever SQLite put into it from a journal) is not replaced:
 // FileChangedOutsideException. A file gone meanwhile is saved anew.

@@ -220,6 +220,7 @@ private slots:
         QTest::newRow("empty file") << "empty";
         QTest::newRow("SQLite file of another program") << "foreign";
         QTest::newRow("roster without its holiday table") << "partial";
+        QTest::newRow("roster whose terms are a view of that name") << "view";
     }
     void aFileThatIsNoRosterIsNotOpened() {
         QFETCH(QString, kind);
@@ -238,9 +239,14 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else if (kind == "foreign") {
             SQLiteDatabase::OpenFile(bad, true)->ExecuteSQL("CREATE TABLE Notes (id INTEGER, body TEXT)");
-        } else {
+        } else if (kind == "partial") {
             QVERIFY(Module_Database::ExportDatabase(bad));
             SQLiteDatabase::OpenFile(bad, false)->ExecuteSQL("DROP TABLE PublicHolidays");
+        } else {
+            QVERIFY(Module_Database::ExportDatabase(bad));
+            auto db = SQLiteDatabase::OpenFile(bad, false);
+            db->ExecuteSQL("DROP TABLE Terms");
+            db->ExecuteSQL("CREATE VIEW Terms AS SELECT 1 AS Term_ID, 2024 AS Year, 1 AS TermNo");
         }
         QVERIFY(!Module_Database::OpenMainDatabase(bad));
         QCOMPARE(Module_Database::MainDatabase(), before);

@@ -1,8 +1,9 @@
-// The names SQLite keeps its journals under beside the document, bearing something that is no file: a pipe
-// at the rollback journal's name, which SQLite's open waits on for ever, a folder, which a save fails on, or
-// a link to a pipe. The open and the save are refused in words that name it, and leave the document and
-// whatever stands at that name as they were. Each open or save runs in a child run of this test program, so
-// that one that waits on a pipe is told instead of holding the tests.
+// The names SQLite keeps its journals and the log's index under beside the document, bearing something that
+// is no file: a pipe at the rollback journal's name, which SQLite's open waits on for ever, a folder, which a
+// save fails on, a socket, or a link of any kind, which SQLite fails on or takes for a journal. The open and
+// the save are refused in words that name it, and leave the document and whatever stands at that name as they
+// were. Each open or save runs in a child run of this test program, so that one that waits on a pipe is told
+// instead of holding the tests.
 #include "ChildRun.h"
 #include "Fixtures.h"
 #include "OtherProgram.h"
@@ -18,7 +19,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -31,17 +36,21 @@ const char kFolder[] = "PLENMOOR_JOURNALS_FOLDER";
 constexpr int kHangMilliseconds = 20000;
 
 // %1 the name opened, %2 the folder of the file it names, %3 the journal's name, %4 what stands there,
-// %5 what would come of it.
+// %5 what would come of it, %6 what the name is kept for.
 const QString kOpenRefused =
     "\"%1\" cannot be opened: the folder \"%2\" holds \"%3\", which is %4 and not a file. That name is kept "
-    "for the document's journal, %5. Remove \"%3\" and open the document again.";
+    "for %6, %5. Remove \"%3\" and open the document again.";
 const QString kOpenWaits = "so opening the document would wait on it for ever";
 const QString kOpenNoOther = "and nothing else may bear it";
-// %1 the folder, %2 the journal's name, %3 what stands there, %4 the file's name, %5 what would come of it.
+// %1 the folder, %2 the journal's name, %3 what stands there, %4 the file's name, %5 what would come of it,
+// %6 what the name is kept for.
 const QString kSaveRefused =
     "The folder \"%1\" holds \"%2\", which is %3 and not a file, so \"%4\" cannot be saved there: that name "
-    "is kept for the document's journal, and %5. Remove it and save again, or choose another folder with "
-    "File > Save As... to save a copy of the document.";
+    "is kept for %6, and %5. Remove it and save again, or choose another folder with File > Save As... to "
+    "save "
+    "a copy of the document.";
+const QString kJournal = "the document's journal";
+const QString kLogIndex = "the index of the document's journal";
 const QString kSaveWaits = "the save would wait on it for ever";
 const QString kSaveNoOther = "nothing else may bear it";
 
@@ -49,7 +58,8 @@ bool Symlink(const QString& target, const QString& link) {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
-// What stands at the name, a link followed: "pipe", "folder", "file", "link to a pipe", or "" when nothing.
+// What stands at the name, a link followed: "pipe", "folder", "file", "socket", "link to a pipe", "dangling
+// link", "link loop", or "" when nothing.
 QString WhatIsAt(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     struct stat named {};
@@ -57,11 +67,12 @@ QString WhatIsAt(const QString& path) {
     if (::lstat(native.constData(), &named) != 0)
         return {};
     if (::stat(native.constData(), &status) != 0)
-        return "dangling link";
-    const QString what = S_ISFIFO(status.st_mode)  ? "pipe"
-                         : S_ISDIR(status.st_mode) ? "folder"
-                         : S_ISREG(status.st_mode) ? "file"
-                                                   : "other";
+        return errno == ELOOP ? "link loop" : "dangling link";
+    const QString what = S_ISFIFO(status.st_mode)   ? "pipe"
+                         : S_ISDIR(status.st_mode)  ? "folder"
+                         : S_ISREG(status.st_mode)  ? "file"
+                         : S_ISSOCK(status.st_mode) ? "socket"
+                                                    : "other";
     return S_ISLNK(named.st_mode) ? "link to a " + what : what;
 }
 
@@ -80,6 +91,22 @@ QStringList Listing(const QString& folder) {
     return names;
 }
 
+// A socket of no program, bound at the name.
+bool MakeSocket(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
 bool SaveDocumentWith(const QString& path, const QString& shortName) {
     Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES (?)", {Variant(shortName)});
     const bool saved = Module_Database::ExportDatabase(path);
@@ -96,12 +123,15 @@ private slots:
     void cleanup() { Module_Database::ResetForTesting(); }
 
     // The document Roster.qvdblite, opened or saved over by its own name or through a link to it in another
-    // folder; the previously open document stays open after a refused open.
+    // folder; the previously open document stays open after a refused open. SQLite takes a journal's name for
+    // a file at every open of a document, and the log's index's at every open of a document kept in
+    // write-ahead mode (an empty file is one to SQLite): each is looked at beside any document.
     void refusedWithWhatIsThereLeftAsItWas_data() {
         QTest::addColumn<QString>("action");   // "open" or "save"
         QTest::addColumn<QString>("journal");  // the suffix of the name
-        QTest::addColumn<QString>("obstacle"); // "pipe", "folder" or "link to a pipe"
+        QTest::addColumn<QString>("obstacle"); // as WhatIsAt tells it
         QTest::addColumn<bool>("throughLink"); // the document is reached through a link in another folder
+        QTest::addColumn<QString>("document"); // "plain", "empty" or "write-ahead"
         QTest::addColumn<QString>("what");     // as the message says it
         QTest::addColumn<bool>("waits");       // SQLite would wait on it for ever
         const bool hang = true;
@@ -111,19 +141,52 @@ private slots:
                 return QTest::newRow(qPrintable(action + " with " + QString::fromLatin1(name)));
             };
             row("a pipe at the rollback journal") << action << "-journal"
-                                                  << "pipe" << false << "a named pipe" << hang;
+                                                  << "pipe" << false << "plain"
+                                                  << "a named pipe" << hang;
             row("a pipe at the write-ahead log") << action << "-wal"
-                                                 << "pipe" << false << "a named pipe" << other;
+                                                 << "pipe" << false << "plain"
+                                                 << "a named pipe" << other;
             row("a folder at the rollback journal") << action << "-journal"
-                                                    << "folder" << false << "a folder" << other;
+                                                    << "folder" << false << "plain"
+                                                    << "a folder" << other;
             row("a folder at the write-ahead log") << action << "-wal"
-                                                   << "folder" << false << "a folder" << other;
-            row("a link to a pipe at the rollback journal")
-                << action << "-journal"
-                << "link to a pipe" << false << "a link to a named pipe" << other;
-            row("a pipe beside the file that a link to the document names")
-                << action << "-journal"
-                << "pipe" << true << "a named pipe" << hang;
+                                                   << "folder" << false << "plain"
+                                                   << "a folder" << other;
+            row("a socket at the rollback journal") << action << "-journal"
+                                                    << "socket" << false << "plain"
+                                                    << "a socket" << other;
+            row("a link to a pipe at the rollback journal") << action << "-journal"
+                                                            << "link to a pipe" << false << "plain"
+                                                            << "a link to a named pipe" << other;
+            row("a link to a file at the rollback journal") << action << "-journal"
+                                                            << "link to a file" << false << "plain"
+                                                            << "a link to another file" << other;
+            row("a link to a folder at the write-ahead log") << action << "-wal"
+                                                             << "link to a folder" << false << "plain"
+                                                             << "a link to a folder" << other;
+            row("a pipe beside the file that a link to the document names") << action << "-journal"
+                                                                            << "pipe" << true << "plain"
+                                                                            << "a named pipe" << hang;
+            for (const QString document : {"empty", "write-ahead"}) {
+                const QByteArray beside =
+                    document == "empty" ? " beside an empty file" : " beside a write-ahead document";
+                row("a dangling link at the rollback journal" + beside)
+                    << action << "-journal"
+                    << "dangling link" << false << document << "a link that names nothing" << other;
+                row("a link loop at the rollback journal" + beside)
+                    << action << "-journal"
+                    << "link loop" << false << document << "a link loop" << other;
+            }
+            for (const char* obstacle : {"pipe", "socket", "dangling link", "folder"}) {
+                const QString what = QString(obstacle) == "dangling link" ? "a link that names nothing"
+                                     : QString(obstacle) == "pipe"        ? "a named pipe"
+                                                                          : "a " + QString(obstacle);
+                row("a " + QByteArray(obstacle) + " at the log's index beside a write-ahead document")
+                    << action << "-shm" << obstacle << false << "write-ahead" << what << other;
+            }
+            row("a folder at the log's index beside a plain document") << action << "-shm"
+                                                                       << "folder" << false << "plain"
+                                                                       << "a folder" << other;
         }
     }
     void refusedWithWhatIsThereLeftAsItWas() {
@@ -131,8 +194,10 @@ private slots:
         QFETCH(QString, journal);
         QFETCH(QString, obstacle);
         QFETCH(bool, throughLink);
+        QFETCH(QString, document);
         QFETCH(QString, what);
         QFETCH(bool, waits);
+        const QString keptFor = journal == "-shm" ? kLogIndex : kJournal;
         if (qEnvironmentVariableIsSet(kFolder)) {
             const QDir dir(qEnvironmentVariable(kFolder));
             const QString name = throughLink ? "This week.qvdblite" : "Roster.qvdblite";
@@ -141,15 +206,21 @@ private slots:
             if (action == "open")
                 return OpenInChild(dir.filePath("Previous.qvdblite"), document,
                                    kOpenRefused.arg(name, folder, "Roster.qvdblite" + journal, what,
-                                                    waits ? kOpenWaits : kOpenNoOther));
+                                                    waits ? kOpenWaits : kOpenNoOther, keptFor));
             return SaveInChild(document,
                                kSaveRefused.arg(folder, "Roster.qvdblite" + journal, what, "Roster.qvdblite",
-                                                waits ? kSaveWaits : kSaveNoOther));
+                                                waits ? kSaveWaits : kSaveNoOther, keptFor));
         }
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveDocumentWith(path, "OLD"));
         QVERIFY(SaveDocumentWith(dir.filePath("Previous.qvdblite"), "PREV"));
+        if (document == "empty")
+            QVERIFY(QFile(path).resize(0));
+        if (document == "write-ahead") {
+            QVERIFY(OtherProgram(path).Run("PRAGMA journal_mode = WAL"));
+            QCOMPARE(Listing(dir.path()), QStringList({"Previous.qvdblite: file", "Roster.qvdblite: file"}));
+        }
         if (throughLink) {
             QVERIFY(QDir(dir.path()).mkdir("Desktop"));
             QVERIFY(Symlink(path, dir.filePath("Desktop/This week.qvdblite")));
@@ -159,6 +230,19 @@ private slots:
             QVERIFY(QDir(dir.path()).mkdir(QFileInfo(name).fileName()));
         } else if (obstacle == "pipe") {
             QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        } else if (obstacle == "socket") {
+            QVERIFY(MakeSocket(name));
+        } else if (obstacle == "dangling link") {
+            QVERIFY(Symlink(dir.filePath("nothing"), name));
+        } else if (obstacle == "link loop") {
+            QVERIFY(Symlink(name, name));
+        } else if (obstacle == "link to a file") {
+            QFile file(dir.filePath("elsewhere"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(Symlink(file.fileName(), name));
+        } else if (obstacle == "link to a folder") {
+            QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
+            QVERIFY(Symlink(dir.filePath("elsewhere"), name));
         } else {
             QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("elsewhere")).constData(), 0600), 0);
             QVERIFY(Symlink(dir.filePath("elsewhere"), name));

@@ -2,6 +2,7 @@
 // file, and neither during the save nor after it can they write the file it replaced.
 #include "ChildRun.h"
 #include "Fixtures.h"
+#include "ForkedProgram.h"
 #include "OtherProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
@@ -28,6 +29,22 @@
 namespace {
 
 const QStringList kMine = {QStringLiteral("OLD"), QStringLiteral("MINE")};
+
+// The users whom the tests give files to when they run as root: the one they run a part of a test as
+// (RunWithoutPrivileges), and another.
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kAnotherUser = 1;
+
+// The file given to the user, with those permissions.
+bool GiveTo(const QString& path, uid_t user, mode_t mode) {
+    const QByteArray native = QFile::encodeName(path);
+    return ::chown(native.constData(), user, user) == 0 && ::chmod(native.constData(), mode) == 0;
+}
+
+// The folder given to the user with those permissions, inside the test's folder opened to others.
+bool ShareFolder(const QTemporaryDir& dir, const QString& folder, uid_t owner, mode_t mode) {
+    return ::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0 && GiveTo(folder, owner, mode);
+}
 
 // The document's file holds registrar OLD; the open document holds OLD and MINE.
 bool SaveOldThenAddMine(const QString& path) {
@@ -274,6 +291,151 @@ private slots:
         QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  file == "gone" ? QStringList{"Roster.qvdblite-journal"}
                                 : QStringList({"Roster.qvdblite", "Roster.qvdblite-journal"}));
+    }
+
+    // A program was killed while writing the document and left its rollback journal, in a folder where this
+    // user may remove it: another user's, as root, as the owner of a folder where each may otherwise remove
+    // only their own (sticky, as /tmp), or in a folder that is not sticky; or the user's own. The save puts
+    // the file back as it was before the killed write, removes the journal and replaces the file.
+    void aJournalIsRemovedWhereThisUserMay_data() {
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<int>("folderOwner");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("journalOwner");
+        QTest::newRow("root, in another user's sticky folder") << true << 2 << 01777 << int(kAnotherUser);
+        QTest::newRow("the sticky folder's owner") << false << int(kNobody) << 01777 << int(kAnotherUser);
+        QTest::newRow("a folder that is not sticky") << false << 0 << 0777 << int(kAnotherUser);
+        QTest::newRow("the user's own journal in a sticky folder") << false << 0 << 01777 << int(kNobody);
+    }
+    void aJournalIsRemovedWhereThisUserMay() {
+        QFETCH(bool, asRoot);
+        QFETCH(int, folderOwner);
+        QFETCH(int, folderMode);
+        QFETCH(int, journalOwner);
+        if (::geteuid() != 0)
+            QSKIP("only root can give the journal to another user");
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString shared = dir.filePath("shared");
+        const QString path = shared + "/Roster.qvdblite";
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(SaveOldThenAddMine(path));
+        QVERIFY(KilledWhileWriting(path, false, "THEIRS"));
+        QVERIFY(ShareFolder(dir, shared, uid_t(folderOwner), mode_t(folderMode)));
+        // SQLite plays a journal back only through a handle that may write it.
+        QVERIFY(GiveTo(path + "-journal", uid_t(journalOwner), 0666));
+        QVERIFY(GiveTo(path, kNobody, 0644));
+
+        const auto save = [&] {
+            const bool saved = Module_Database::ExportDatabase(path);
+            return (QStringList(saved ? "saved" : "not saved") + dialogs->Texts()).join('\n');
+        };
+        const QString answer = asRoot ? save() : RunWithoutPrivileges(save);
+
+        if (answer == kNoUnprivilegedUser)
+            QSKIP("root cannot become an unprivileged user here");
+        QCOMPARE(answer, QString("saved"));
+        QCOMPARE(RegistrarsInFile(path), kMine);
+        QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{"Roster.qvdblite"});
+    }
+
+    // In a folder where each may remove only their own (sticky, as /tmp), another user's program has the
+    // document open in write-ahead mode, or had it and left what SQLite keeps beside it, which this user
+    // cannot remove. A log that the program still has open is its own: the save waits for it as for any
+    // program that has the document open, and saves once the program lets go. What a program left is told for
+    // what it is.
+    void anotherUsersJournalsInAStickyFolder_data() {
+        QTest::addColumn<QString>("other");      // what the other user's program does
+        QTest::addColumn<QString>("shown");      // empty: saved; %1 the folder
+        QTest::addColumn<QStringList>("beside"); // what bears the journals' names after the save
+        const QString inUse = "Another program has \"Roster.qvdblite\" open, so it cannot be saved over now. "
+                              "Close it in the other program and save again, or choose File > Save As... to "
+                              "save a copy of the document under another name.";
+        const QString left =
+            "The folder \"%1\" holds \"%2\"%3, which another program left beside \"Roster.qvdblite\" and "
+            "which you "
+            "may not remove, so \"Roster.qvdblite\" cannot be saved there: %4. Ask the file's owner to "
+            "remove it "
+            "and save again, or choose another folder with File > Save As... to save a copy of the document.";
+        const QString holdsNothing =
+            "it holds no changes, but programs that write the saved document could fail "
+            "on it";
+        const QStringList log = {"Roster.qvdblite-shm", "Roster.qvdblite-wal"};
+        QTest::newRow("has it open in write-ahead mode past the wait") << "open" << inUse << log;
+        QTest::newRow("has it open in write-ahead mode and closes it once the save looked at it")
+            << "closes" << QString() << QStringList();
+        QTest::newRow("was killed after a write in write-ahead mode")
+            << "killed"
+            << left.arg("%1", "Roster.qvdblite-wal", "",
+                        "its next open would put what it holds back over the saved document")
+            << log;
+        QTest::newRow("left an empty journal")
+            << "empty journal"
+            << left.arg("%1", "Roster.qvdblite-journal", ", an empty journal", holdsNothing)
+            << QStringList{"Roster.qvdblite-journal"};
+        QTest::newRow("left the index of its log alone")
+            << "index"
+            << left.arg("%1", "Roster.qvdblite-shm", ", the index of a write-ahead log", holdsNothing)
+            << QStringList{"Roster.qvdblite-shm"};
+    }
+    void anotherUsersJournalsInAStickyFolder() {
+        QFETCH(QString, other);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, beside);
+        if (::geteuid() != 0)
+            QSKIP("only root can run a program as another user");
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString shared = dir.filePath("shared");
+        const QString path = shared + "/Roster.qvdblite";
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(SaveOldThenAddMine(path));
+        QVERIFY(ShareFolder(dir, shared, 0, 01777));
+        // The other user may write the document, which this user may replace.
+        QVERIFY(GiveTo(path, kNobody, 0666));
+        auto program = std::make_unique<ForkedProgram>(path, kAnotherUser);
+        if (!program->Started())
+            QSKIP("root cannot become another user here");
+        if (other == "empty journal") {
+            QVERIFY(program->Run("PRAGMA journal_mode = TRUNCATE"));
+            QVERIFY(program->Run("INSERT INTO Registrars (ShortName) VALUES ('THEIRS')"));
+            program->Close();
+        } else {
+            QVERIFY(program->Run("PRAGMA journal_mode = WAL"));
+            QVERIFY(program->Run("INSERT INTO Registrars (ShortName) VALUES ('THEIRS')"));
+        }
+        if (other == "killed" || other == "index")
+            program->Killed();
+        if (other == "index")
+            QVERIFY(QFile::remove(path + "-wal"));
+        // Let go once the save has looked at whether a program has the log open.
+        if (other == "closes")
+            QVERIFY(program->RunOnceLookedAt(path + "-shm", {}));
+        const QByteArray before = Fixtures::FileHash(path);
+
+        const QString answer = RunWithoutPrivileges([&] {
+            const bool saved = Module_Database::ExportDatabase(path);
+            return (QStringList(saved ? "saved" : "not saved") + dialogs->Texts()).join('\n');
+        });
+
+        if (answer == kNoUnprivilegedUser)
+            QSKIP("root cannot become an unprivileged user here");
+        if (shown.isEmpty()) {
+            QCOMPARE(answer, QString("saved"));
+            QVERIFY(program->Answer());
+            QCOMPARE(RegistrarsInFile(path), kMine);
+        } else {
+            QCOMPARE(answer, "not saved\n" + QString(shown).replace("%1", shared));
+            QCOMPARE(Fixtures::FileHash(path), before);
+        }
+        QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList{"Roster.qvdblite"} + beside);
+        // The program that still has the document open writes it as before.
+        if (other == "open") {
+            QVERIFY(program->Run("INSERT INTO Registrars (ShortName) VALUES ('AFTER')"));
+            program->Close();
+            QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "THEIRS", "AFTER"}));
+        }
     }
 
     // Another program tries to write the file while it is saved and after: in rollback mode it had the
@@ -729,6 +891,98 @@ private slots:
         QCOMPARE(JournalsBeside(path), QStringList());
         if (moved)
             QCOMPARE(RegistrarsInFile(elsewhere), QStringList{"OLD"});
+    }
+
+    // Another program's document is moved away (by the user, or by that program's own save) while the program
+    // still has it open, and its journal bears the old name: a rollback journal in the middle of a write,
+    // moved while the save waits for the program's lock, or a write-ahead log, moved before the save. The
+    // journal is the program's as long as it holds the moved file: the save leaves it, and writes the
+    // document at the free name once the program has let go and its journal is gone; a program that keeps it
+    // past the wait is told of, nothing is written, and the program goes on writing its document.
+    void theJournalOfADocumentMovedAwayIsLeftToItsProgram_data() {
+        QTest::addColumn<bool>("writeAhead");
+        QTest::addColumn<bool>("letsGo"); // once the save has looked at whether it holds the file; else never
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("a rollback journal, its program commits while the save waits")
+            << false << true << "-journal";
+        QTest::newRow("a rollback journal, its program holds the moved document past the wait")
+            << false << false << "-journal";
+        QTest::newRow("a write-ahead log, its program holds the moved document past the wait")
+            << true << false << "-wal";
+    }
+    void theJournalOfADocumentMovedAwayIsLeftToItsProgram() {
+        QFETCH(bool, writeAhead);
+        QFETCH(bool, letsGo);
+        QFETCH(QString, journal);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        const QString elsewhere = dir.filePath("Elsewhere.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        ForkedProgram other(path);
+        QVERIFY(other.Started());
+        std::thread move;
+        std::atomic<bool> saveOver{false};
+        bool watching = false;
+        bool moved = false;
+        const ConnectionsTo connections(path);
+        if (writeAhead) {
+            QVERIFY(other.Run("PRAGMA journal_mode = WAL") &&
+                    other.Run("INSERT INTO Registrars (ShortName) VALUES ('THEIRS')"));
+            moved = QFile::rename(path, elsewhere);
+        } else {
+            QVERIFY(other.Run("PRAGMA cache_size = 2") && other.Run("BEGIN IMMEDIATE") &&
+                    other.Run("INSERT INTO Registrars (ShortName) VALUES ('THEIRS')") &&
+                    other.Run("INSERT INTO Registrars (ShortName, Notes) VALUES ('PAD', zeroblob(200000))"));
+            move = std::thread([&] {
+                // The save's first connection to the file, which then waits for the other program's lock.
+                while (connections.Made() == 0 && !saveOver)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                // The program commits once the save has looked at whether anyone holds the moved file.
+                if (letsGo)
+                    watching = other.RunOnceLookedAt(path, "COMMIT");
+                moved = QFile::rename(path, elsewhere);
+            });
+        }
+        const QByteArray journalBefore = Fixtures::FileHash(path + journal);
+
+        const bool saved = Module_Database::ExportDatabase(path);
+        saveOver = true;
+        if (move.joinable())
+            move.join();
+
+        QVERIFY(moved);
+        if (letsGo) {
+            QVERIFY(watching);
+            QVERIFY(other.Answer());
+            QCOMPARE(dialogs->Texts(), QStringList());
+            QVERIFY(saved);
+            QCOMPARE(RegistrarsInFile(path), kMine);
+            QCOMPARE(JournalsBeside(path), QStringList());
+            QCOMPARE(RegistrarsInFile(elsewhere), QStringList({"OLD", "THEIRS", "PAD"}));
+            return;
+        }
+        QVERIFY(!saved);
+        QCOMPARE(
+            dialogs->Texts(),
+            QStringList{"The folder \"" + QDir::toNativeSeparators(dir.path()) +
+                        "\" holds \"Roster.qvdblite" + journal +
+                        "\", which another program still uses for the document that bore the name "
+                        "\"Roster.qvdblite\" until it was moved or removed, so \"Roster.qvdblite\" cannot "
+                        "be saved there now: the saved document would take that program's changes for its "
+                        "own. Close the document in the other program and save again, or choose File > "
+                        "Save As... to save a copy of the document under another name."});
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(Fixtures::FileHash(path + journal), journalBefore);
+        if (writeAhead) {
+            QVERIFY(QFileInfo::exists(path + "-shm"));
+            QVERIFY(other.Run("INSERT INTO Registrars (ShortName) VALUES ('AFTER')"));
+            QVERIFY(other.Run("SELECT count(*) FROM Registrars"));
+        } else {
+            QVERIFY(other.Run("COMMIT"));
+            QCOMPARE(JournalsBeside(path), QStringList());
+            QCOMPARE(RegistrarsInFile(elsewhere), QStringList({"OLD", "THEIRS", "PAD"}));
+        }
     }
 
     // Another program holds the document's lock for longer than a save or an open waits for it; each gives
