@@ -68,7 +68,7 @@ void RefuseJournalsThatAreNoFiles(const QString& file, const QString& target) {
 // reads together wait no longer than one save can take.
 FileStamp ReadFileInto(const QString& file, SQLiteDatabase& memory) {
     constexpr int kRereads = 10;
-    const LockDeadline deadline;
+    const LockDeadline deadline([file] { RefuseJournalsThatAreNoFiles(file, WriteTarget(file)); });
     const auto locks = LocksOf(file);
     for (int attempt = 0;; ++attempt) {
         const bool lastRead = attempt == kRereads;

@@ -387,7 +387,7 @@ bool Missing(const QString& file) {
 // go, and put its journal beside the saved file. An empty file is therefore given a page of an empty
 // database under the lock, which SQLite then keeps until the connection closes.
 std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const FileAtName& found) {
-    const LockDeadline deadline;
+    const LockDeadline deadline([file] { RefuseJournalsThatAreNoFiles(QFileInfo(file)); });
     bool keepLockPastWrites = found.locks == SQLiteDatabase::FileLocks::None || found.empty;
     for (;;) {
         std::shared_ptr<SQLiteDatabase> db;

@@ -26,7 +26,8 @@ PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
 // removed; nothing beside the file is removed or written once it is replaced. Throws
 // DocumentInUseException when another program holds a lock on the file for longer,
 // SaveRefusedException when the file, its folder or its disk stands in the way, or something other than a
-// file bears the name of a journal beside it (looked at first, whatever stands at the file's name),
+// file bears the name of a journal beside it (looked at first, whatever stands at the file's name, and
+// again before each try for another program's lock),
 // IOException for other file errors, and DatabaseException while a transaction is open on the document.
 // Once the file holds the document the save stands: answers what the user is still to be told (the disk
 // reported an error while making sure that the file is kept), or nothing.
