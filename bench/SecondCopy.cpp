@@ -95,23 +95,19 @@ Span HoldLock(const QString& file, qint64 nanoseconds, FILE* answers) {
     return {start, end, held};
 }
 
-// When the last save renamed its file into place.
-qint64 gRenamed = 0;
-
-Span Timed(qint64 moment, bool (*action)(const QString&), const QString& file) {
+Span Timed(qint64 moment, bool (*action)(const QString&), const QString& file, const RenameMoments& renames) {
     WaitUntil(moment);
-    gRenamed = 0;
     const qint64 start = Now();
     const bool ok = action(file);
-    return {start, Now(), ok, gRenamed};
+    return {start, Now(), ok, renames.Last()};
 }
 
 // Saves until a line comes in, and answers each save.
-void SaveInALoop(const QString& file, FILE* answers) {
+void SaveInALoop(const QString& file, FILE* answers, const RenameMoments& renames) {
     std::vector<Span> saves;
     pollfd command{STDIN_FILENO, POLLIN, 0};
     while (::poll(&command, 1, 0) == 0) {
-        const Span save = Timed(0, Module_Database::ExportDatabase, file);
+        const Span save = Timed(0, Module_Database::ExportDatabase, file, renames);
         saves.push_back(save);
         if (!save.ok)
             break;
@@ -132,6 +128,14 @@ qint64 Now() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+RenameMoments::RenameMoments() {
+    Module_Database::SetWriteFaultForTesting([this] { mLast = Now(); });
+}
+
+RenameMoments::~RenameMoments() {
+    Module_Database::SetWriteFaultForTesting({});
 }
 
 void WaitUntil(qint64 moment) {
@@ -162,7 +166,7 @@ int Serve() {
         return 1;
     }
     build();
-    Module_Database::SetWriteFaultForTesting([] { gRenamed = Now(); });
+    const RenameMoments renames;
     std::fprintf(answers, "ready\n");
     std::fflush(answers);
     char line[128];
@@ -173,15 +177,15 @@ int Serve() {
             break;
         Span span;
         if (std::strcmp(command, "save") == 0)
-            span = Timed(moment, Module_Database::ExportDatabase, file);
+            span = Timed(moment, Module_Database::ExportDatabase, file, renames);
         else if (std::strcmp(command, "open") == 0)
-            span = Timed(moment, Module_Database::OpenMainDatabase, file);
+            span = Timed(moment, Module_Database::OpenMainDatabase, file, renames);
         else if (std::strcmp(command, "watch") == 0)
             span = OpenOnceLocked(file, answers);
         else if (std::strcmp(command, "hold") == 0)
             span = HoldLock(file, moment, answers);
         else if (std::strcmp(command, "loop") == 0) {
-            SaveInALoop(file, answers);
+            SaveInALoop(file, answers, renames);
             std::fflush(answers);
             continue;
         }

@@ -14,6 +14,19 @@ namespace SecondCopy {
 
 // Nanoseconds on the monotonic clock.
 qint64 Now();
+
+// The moment this process's last save renamed its file into place, told while this lives.
+class RenameMoments {
+public:
+    RenameMoments();
+    ~RenameMoments();
+    RenameMoments(const RenameMoments&) = delete;
+    RenameMoments& operator=(const RenameMoments&) = delete;
+    qint64 Last() const { return mLast; }
+
+private:
+    qint64 mLast = 0;
+};
 // Sleeps until shortly before the moment and spins the rest, so that two processes leave within
 // microseconds of each other.
 void WaitUntil(qint64 moment);

@@ -98,8 +98,7 @@ void AfterHold(benchmark::State& state, bool save) {
         return;
     }
     const qint64 hold = state.range(0) * 1'000'000;
-    qint64 renamed = 0;
-    Module_Database::SetWriteFaultForTesting([&renamed] { renamed = SecondCopy::Now(); });
+    const SecondCopy::RenameMoments renamed;
     std::vector<double> late;
     for (auto _ : state) {
         if (!other.HoldLock(hold)) {
@@ -114,10 +113,9 @@ void AfterHold(benchmark::State& state, bool save) {
             state.SkipWithError("the save or the open failed");
             break;
         }
-        late.push_back(double((save ? renamed : end) - held.end) / 1e6);
+        late.push_back(double((save ? renamed.Last() : end) - held.end) / 1e6);
         dialogs->Clear();
     }
-    Module_Database::SetWriteFaultForTesting({});
     Spread::Report(state, "late", late);
 }
 

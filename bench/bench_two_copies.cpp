@@ -53,8 +53,7 @@ void BM_TwoSavesAtOnce(benchmark::State& state, const char* document) {
         state.SkipWithError("the second copy did not start");
         return;
     }
-    qint64 renamed = 0;
-    Module_Database::SetWriteFaultForTesting([&renamed] { renamed = Now(); });
+    const SecondCopy::RenameMoments renamed;
     std::vector<double> lone, loneToRename, gaps, renameGaps, earlier, later, skews;
     int copyLater = 0;
     for (auto _ : state) {
@@ -63,7 +62,7 @@ void BM_TwoSavesAtOnce(benchmark::State& state, const char* document) {
             if (!Module_Database::ExportDatabase(saved.path))
                 return Fail(state, dialogs, "lone save failed");
             lone.push_back(Milliseconds(Now() - start));
-            loneToRename.push_back(Milliseconds(renamed - start));
+            loneToRename.push_back(Milliseconds(renamed.Last() - start));
         } else {
             copy.Save(Now() + kLead);
             const Span alone = copy.Finished();
@@ -86,7 +85,8 @@ void BM_TwoSavesAtOnce(benchmark::State& state, const char* document) {
         const qint64 last = std::max(end, other.end);
         state.SetIterationTime(double(last - moment) / 1e9);
         gaps.push_back(Milliseconds(last - first));
-        renameGaps.push_back(Milliseconds(std::max(renamed, other.rename) - std::min(renamed, other.rename)));
+        renameGaps.push_back(
+            Milliseconds(std::max(renamed.Last(), other.rename) - std::min(renamed.Last(), other.rename)));
         earlier.push_back(Milliseconds(first - moment));
         later.push_back(Milliseconds(last - moment));
         skews.push_back(Milliseconds(std::max(start, other.start) - std::min(start, other.start)) * 1000);
@@ -99,6 +99,12 @@ void BM_TwoSavesAtOnce(benchmark::State& state, const char* document) {
         late.push_back(gap - loneSave);
     Spread::Report(state, "late", late);
     state.counters["lone_ms"] = loneSave;
+    const double loneRename = Percentile(loneToRename, 0.5);
+    std::vector<double> renameLate;
+    for (double gap : renameGaps)
+        renameLate.push_back(gap - loneRename);
+    Spread::Report(state, "rename_late", renameLate);
+    state.counters["within_5ms"] = Spread::ShareAtMost(renameLate, 5);
     state.counters["earlier_ms"] = Mean(earlier);
     state.counters["later_ms"] = Mean(later);
     // How far apart the two set out, in microseconds, and how often the other copy was the one that waited.
@@ -127,8 +133,7 @@ void BM_SavesBesideALoop(benchmark::State& state, const char* document) {
         state.SkipWithError("the second copy did not start");
         return;
     }
-    qint64 renamed = 0;
-    Module_Database::SetWriteFaultForTesting([&renamed] { renamed = Now(); });
+    const SecondCopy::RenameMoments renamed;
     std::vector<double> through, durations;
     for (auto _ : state) {
         copy.SaveInALoop();
@@ -140,7 +145,7 @@ void BM_SavesBesideALoop(benchmark::State& state, const char* document) {
             const qint64 start = Now();
             if (!Module_Database::ExportDatabase(saved.path))
                 return Fail(state, dialogs, "a save beside the loop failed");
-            mine.emplace_back(start, renamed);
+            mine.emplace_back(start, renamed.Last());
             durations.push_back(Milliseconds(Now() - start));
         }
         const qint64 ended = Now();
@@ -153,7 +158,6 @@ void BM_SavesBesideALoop(benchmark::State& state, const char* document) {
             })));
         state.SetIterationTime(double(ended - began) / 1e9);
     }
-    Module_Database::SetWriteFaultForTesting({});
     state.counters["waited_through"] = Mean(through);
     state.counters["waited_through_p90"] = Percentile(through, 0.9);
     state.counters["waited_through_max"] = *std::max_element(through.begin(), through.end());

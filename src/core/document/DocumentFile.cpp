@@ -184,8 +184,8 @@ enum class Writer {
     Own,     // this program, through SQLite's own locks (which any connection of it shares)
 };
 
-// Answers the first write lock found, in held.
-Writer WriterOfLockBytes(int fd, struct flock& held) {
+// Answers the first write lock found, in held; own is this process.
+Writer WriterOfLockBytes(int fd, pid_t own, struct flock& held) {
     held = {};
     held.l_type = F_RDLCK;
     held.l_whence = SEEK_SET;
@@ -195,7 +195,7 @@ Writer WriterOfLockBytes(int fd, struct flock& held) {
         return Writer::Unknown;
     if (held.l_type == F_UNLCK)
         return Writer::None;
-    return held.l_pid == ::getpid() ? Writer::Own : Writer::Other;
+    return held.l_pid == own ? Writer::Own : Writer::Other;
 }
 
 // The signal that ends a lock request that waits, sent to the thread that makes it; its handler does
@@ -251,8 +251,13 @@ public:
     ReleaseWaiter(const ReleaseWaiter&) = delete;
     ReleaseWaiter& operator=(const ReleaseWaiter&) = delete;
 
-    // Waits for the lock that held describes, unless a lock asked for before is still waited for: one
-    // that no one let go of, or that another took over. False where no lock request can wait.
+    // True while a lock asked for is waited for: no one let go of it, or another took it over.
+    bool Waiting() {
+        const std::lock_guard lock(mMutex);
+        return mRequesting;
+    }
+    // Waits for the lock that held describes, unless a lock asked for before is still waited for. False
+    // where no lock request can wait.
     bool Ask(const struct flock& held) {
         std::unique_lock lock(mMutex);
         if (!mThread.joinable() && !mBroken) {
@@ -412,7 +417,9 @@ public:
     // True when SQLite is to try again.
     bool LookAgain() {
         LockWaitBegins();
-        if (!mDeadline.hasExpired())
+        // A file replaced before the first wait is no longer the document; the wait watches for that from
+        // then on.
+        if (!mDeadline.hasExpired() && (mFd >= 0 || !mDb.HasMoved()))
             Wait();
         mDeadline.LookBeforeTry();
         return !mDeadline.hasExpired() && !mDb.HasMoved();
@@ -422,7 +429,11 @@ private:
     void Wait() {
         using namespace std::chrono;
         struct flock held {};
-        const Writer writer = Open() ? WriterOfLockBytes(mFd, held) : Writer::Unknown;
+        // A lock still waited for is still held: the system is asked again only once it was let go.
+        const bool waiting = mWaiter && mWaiter->Waiting();
+        const Writer writer = waiting  ? mWriter
+                              : Open() ? WriterOfLockBytes(mFd, mPid, held)
+                                       : Writer::Unknown;
         const auto now = steady_clock::now();
         if (writer != mWriter || mSince == steady_clock::time_point()) {
             mWriter = writer;
@@ -436,7 +447,8 @@ private:
         const auto waited = now - mSince;
         const auto longest =
             std::min(writer == Writer::Other ? LookAfter(waited) : PauseAfter(waited), mDeadline.Left());
-        const bool request = (writer == Writer::Other || writer == Writer::Own) && mWaiter->Ask(held);
+        const bool request =
+            waiting || ((writer == Writer::Other || writer == Writer::Own) && mWaiter->Ask(held));
         const pollfd each[] = {{request ? mWaiter->LetGo() : -1, POLLIN, 0},
                                {mNames ? mNames->Handle() : -1, POLLIN, 0}};
         pollfd ready[2] = {each[0], each[1]};
@@ -472,6 +484,7 @@ private:
 
     const LockDeadline mDeadline;
     SQLiteDatabase& mDb;
+    const pid_t mPid = ::getpid();
     int mFd = -1;
     std::unique_ptr<ReleaseWaiter> mWaiter;
     std::unique_ptr<WatchedNames> mNames;
@@ -512,11 +525,12 @@ std::chrono::nanoseconds LockDeadline::PauseAfter(std::chrono::nanoseconds waite
 
 std::chrono::nanoseconds LockDeadline::LookAfter(std::chrono::nanoseconds waited) {
     using namespace std::chrono_literals;
-    // A file put in the place of the one waited on is taken within about an eighth of the time waited, and
-    // within about a tenth of a second in a long wait.
+    // Where the system does not tell (a network share), a file put in the place of the one waited on is
+    // taken within about a quarter of the time waited, and within about a quarter of a second in a long
+    // wait; each look costs some system calls and a wake-up.
     constexpr auto kQuickestLook = 1ms;
-    constexpr auto kLongestLook = 100ms;
-    return Varied(std::clamp<std::chrono::nanoseconds>(waited / 8, kQuickestLook, kLongestLook));
+    constexpr auto kLongestLook = 250ms;
+    return Varied(std::clamp<std::chrono::nanoseconds>(waited / 4, kQuickestLook, kLongestLook));
 }
 
 std::chrono::nanoseconds LockDeadline::Varied(std::chrono::nanoseconds length) {
