@@ -7,19 +7,31 @@
 
 namespace BenchDocuments {
 
-void BuildFiveMegabytes() {
+namespace {
+
+void BuildTerms(int terms) {
     Module_Database::ResetForTesting();
     Module_Database::OpenMainDatabaseInMemory(QString());
     SQLiteDatabase& db = Module_Database::DB();
     Transaction transaction(db);
     const QString roster = QString(R"({"Shift_ID":12,"AllocatedReg":null},)").repeated(2500);
-    for (int term = 0; term < 60; ++term)
+    for (int term = 0; term < terms; ++term)
         db.ExecuteSQL("INSERT INTO Terms (Year, TermNo, DailyRoster) VALUES (?, ?, ?)",
                       {2000 + term, 1, roster});
     for (int reg = 0; reg < 500; ++reg)
         db.ExecuteSQL("INSERT INTO Registrars (LastName, FirstName) VALUES (?, ?)",
                       {QString("Name%1").arg(reg), "First"});
     transaction.Commit();
+}
+
+} // namespace
+
+void BuildFiveMegabytes() {
+    BuildTerms(60);
+}
+
+void BuildTwentyMegabytes() {
+    BuildTerms(240);
 }
 
 void BuildSmall() {
@@ -31,6 +43,8 @@ Builder ByName(const QByteArray& name) {
         return BuildSmall;
     if (name == "five-megabytes")
         return BuildFiveMegabytes;
+    if (name == "twenty-megabytes")
+        return BuildTwentyMegabytes;
     return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <string>
@@ -70,8 +71,8 @@ Span OpenOnceLocked(const QString& file, FILE* answers) {
     return {seen, Now(), opened};
 }
 
-// Holds the lock until the next command; the span is how long it held it.
-Span HoldLock(const QString& file, FILE* answers) {
+// Holds the lock until the next command, or for that long; the span is how long it held it.
+Span HoldLock(const QString& file, qint64 nanoseconds, FILE* answers) {
     std::shared_ptr<SQLiteDatabase> db;
     try {
         db = SQLiteDatabase::OpenFile(file, false);
@@ -83,19 +84,42 @@ Span HoldLock(const QString& file, FILE* answers) {
     std::fflush(answers);
     const qint64 start = Now();
     char line[32];
-    if (!std::fgets(line, sizeof line, stdin))
+    if (nanoseconds > 0)
+        WaitUntil(start + nanoseconds);
+    else if (!std::fgets(line, sizeof line, stdin))
         db.reset();
     const bool held = db != nullptr;
+    const qint64 end = Now();
     // Closing the connection lets go of the lock; the transaction wrote nothing.
     db.reset();
-    return {start, Now(), held};
+    return {start, end, held};
 }
 
-Span Timed(qint64 moment, bool (*action)(const QString&), const QString& file) {
+Span Timed(qint64 moment, bool (*action)(const QString&), const QString& file, const RenameMoments& renames) {
     WaitUntil(moment);
     const qint64 start = Now();
     const bool ok = action(file);
-    return {start, Now(), ok};
+    return {start, Now(), ok, renames.Last()};
+}
+
+// Saves until a line comes in, and answers each save.
+void SaveInALoop(const QString& file, FILE* answers, const RenameMoments& renames) {
+    std::vector<Span> saves;
+    pollfd command{STDIN_FILENO, POLLIN, 0};
+    while (::poll(&command, 1, 0) == 0) {
+        const Span save = Timed(0, Module_Database::ExportDatabase, file, renames);
+        saves.push_back(save);
+        if (!save.ok)
+            break;
+    }
+    // The line that stopped the loop.
+    char line[32];
+    if (!std::fgets(line, sizeof line, stdin))
+        saves.clear();
+    std::fprintf(answers, "%zu\n", saves.size());
+    for (const Span& save : saves)
+        std::fprintf(answers, "%lld %lld %d %lld\n", static_cast<long long>(save.start),
+                     static_cast<long long>(save.end), save.ok ? 1 : 0, static_cast<long long>(save.rename));
 }
 
 } // namespace
@@ -104,6 +128,14 @@ qint64 Now() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+RenameMoments::RenameMoments() {
+    Module_Database::SetWriteFaultForTesting([this] { mLast = Now(); });
+}
+
+RenameMoments::~RenameMoments() {
+    Module_Database::SetWriteFaultForTesting({});
 }
 
 void WaitUntil(qint64 moment) {
@@ -134,6 +166,7 @@ int Serve() {
         return 1;
     }
     build();
+    const RenameMoments renames;
     std::fprintf(answers, "ready\n");
     std::fflush(answers);
     char line[128];
@@ -144,18 +177,23 @@ int Serve() {
             break;
         Span span;
         if (std::strcmp(command, "save") == 0)
-            span = Timed(moment, Module_Database::ExportDatabase, file);
+            span = Timed(moment, Module_Database::ExportDatabase, file, renames);
         else if (std::strcmp(command, "open") == 0)
-            span = Timed(moment, Module_Database::OpenMainDatabase, file);
+            span = Timed(moment, Module_Database::OpenMainDatabase, file, renames);
         else if (std::strcmp(command, "watch") == 0)
             span = OpenOnceLocked(file, answers);
         else if (std::strcmp(command, "hold") == 0)
-            span = HoldLock(file, answers);
+            span = HoldLock(file, moment, answers);
+        else if (std::strcmp(command, "loop") == 0) {
+            SaveInALoop(file, answers, renames);
+            std::fflush(answers);
+            continue;
+        }
         for (const auto& shown : dialogs->shown())
             std::fprintf(stderr, "second copy: %s\n", qPrintable(shown.message));
         dialogs->Clear();
-        std::fprintf(answers, "%lld %lld %d\n", static_cast<long long>(span.start),
-                     static_cast<long long>(span.end), span.ok ? 1 : 0);
+        std::fprintf(answers, "%lld %lld %d %lld\n", static_cast<long long>(span.start),
+                     static_cast<long long>(span.end), span.ok ? 1 : 0, static_cast<long long>(span.rename));
         std::fflush(answers);
     }
     std::fclose(answers);
@@ -259,8 +297,8 @@ bool Copy::OpenOnceLocked() {
     return std::fgets(line, sizeof line, mAnswers) && std::strcmp(line, "watching\n") == 0;
 }
 
-bool Copy::HoldLock() {
-    Send("hold", 0);
+bool Copy::HoldLock(qint64 nanoseconds) {
+    Send("hold", nanoseconds);
     char line[32] = {};
     return std::fgets(line, sizeof line, mAnswers) && std::strcmp(line, "holding\n") == 0;
 }
@@ -271,13 +309,31 @@ bool Copy::LetGo() {
 }
 
 Span Copy::Finished() {
-    char line[80] = {};
+    char line[96] = {};
     long long start = 0;
     long long end = 0;
     int ok = 0;
-    if (!std::fgets(line, sizeof line, mAnswers) || std::sscanf(line, "%lld %lld %d", &start, &end, &ok) != 3)
+    long long rename = 0;
+    if (!std::fgets(line, sizeof line, mAnswers) ||
+        std::sscanf(line, "%lld %lld %d %lld", &start, &end, &ok, &rename) != 4)
         return {};
-    return {start, end, ok == 1};
+    return {start, end, ok == 1, rename};
+}
+
+void Copy::SaveInALoop() {
+    Send("loop", 0);
+}
+
+std::vector<Span> Copy::StopLoop() {
+    Send("stop", 0);
+    char line[32] = {};
+    std::size_t count = 0;
+    if (!std::fgets(line, sizeof line, mAnswers) || std::sscanf(line, "%zu", &count) != 1)
+        return {};
+    std::vector<Span> saves;
+    for (std::size_t i = 0; i < count; ++i)
+        saves.push_back(Finished());
+    return saves;
 }
 
 } // namespace SecondCopy

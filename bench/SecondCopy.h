@@ -8,11 +8,25 @@
 #include <cstdio>
 #include <sched.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace SecondCopy {
 
 // Nanoseconds on the monotonic clock.
 qint64 Now();
+
+// The moment this process's last save renamed its file into place, told while this lives.
+class RenameMoments {
+public:
+    RenameMoments();
+    ~RenameMoments();
+    RenameMoments(const RenameMoments&) = delete;
+    RenameMoments& operator=(const RenameMoments&) = delete;
+    qint64 Last() const { return mLast; }
+
+private:
+    qint64 mLast = 0;
+};
 // Sleeps until shortly before the moment and spins the rest, so that two processes leave within
 // microseconds of each other.
 void WaitUntil(qint64 moment);
@@ -21,11 +35,12 @@ void WaitUntil(qint64 moment);
 bool Requested();
 int Serve();
 
-// When the copy began and ended what it was told to do.
+// When the copy began and ended what it was told to do; for a save, when it renamed its file into place.
 struct Span {
     qint64 start = 0;
     qint64 end = 0;
     bool ok = false;
+    qint64 rename = 0;
 };
 
 // The benchmark's side: starts the copy with the document of that name (BenchDocuments::ByName) bound to
@@ -49,9 +64,14 @@ public:
     // it; answers once it watches. Finished's start is when it saw the lock.
     bool OpenOnceLocked();
     // The copy holds SQLite's exclusive lock on the file, as another program's write does, until it is told
-    // to let go; answers once it holds it.
-    bool HoldLock();
+    // to let go, or for that long when it is given; answers once it holds it. Finished's end is when it
+    // let go.
+    bool HoldLock(qint64 nanoseconds = 0);
     bool LetGo();
+    // The copy saves the document over the file again and again, at once after each save, until it is
+    // told to stop; then answers its saves.
+    void SaveInALoop();
+    std::vector<Span> StopLoop();
     Span Finished();
 
 private:

@@ -3,14 +3,20 @@
 // save or open of the free file. "CPU" is the thread that saves or opens, alone; "looks" are the times it
 // fell asleep (voluntary context switches), nearly all of them pauses between two looks at the lock:
 //   build/bench/plenmoor_bench --benchmark_filter='WhileLocked'
+// And a save, and an open, that set out just after the other program took the lock, which it holds for
+// 200 ms or a second: "late_ms" is how long after it let go the save renamed its file into place, or the
+// open ended; the _p10/_p50/_p90 counters are the spread over the rounds:
+//   build/bench/plenmoor_bench --benchmark_filter='AfterHold'
 #include "Documents.h"
 #include "ScriptedDialogs.h"
 #include "SecondCopy.h"
+#include "Spread.h"
 #include "core/document/Database.h"
 #include "core/document/DocumentSave.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -80,5 +86,48 @@ BENCHMARK_CAPTURE(BM_SaveWhileLocked, free, false)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_SaveWhileLocked, held, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenWhileLocked, free, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenWhileLocked, held, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Each round the other program takes the lock and lets go after the hold, while the save or the open waits
+// for it from the moment it held it.
+void AfterHold(benchmark::State& state, bool save) {
+    ScriptedDialogsGuard dialogs;
+    const BenchDocuments::SavedDocument saved(BenchDocuments::BuildSmall);
+    SecondCopy::Copy other("small", saved.path);
+    if (!other.Ready()) {
+        state.SkipWithError("the other program did not start");
+        return;
+    }
+    const qint64 hold = state.range(0) * 1'000'000;
+    const SecondCopy::RenameMoments renamed;
+    std::vector<double> late;
+    for (auto _ : state) {
+        if (!other.HoldLock(hold)) {
+            state.SkipWithError("the other program cannot lock the document");
+            break;
+        }
+        const bool done = save ? Module_Database::ExportDatabase(saved.path)
+                               : Module_Database::OpenMainDatabase(saved.path);
+        const qint64 end = SecondCopy::Now();
+        const SecondCopy::Span held = other.Finished();
+        if (!done || !held.ok) {
+            state.SkipWithError("the save or the open failed");
+            break;
+        }
+        late.push_back(double((save ? renamed.Last() : end) - held.end) / 1e6);
+        dialogs->Clear();
+    }
+    Spread::Report(state, "late", late);
+}
+
+void BM_SaveAfterHold(benchmark::State& state) {
+    AfterHold(state, true);
+}
+void BM_OpenAfterHold(benchmark::State& state) {
+    AfterHold(state, false);
+}
+BENCHMARK(BM_SaveAfterHold)->Arg(200)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAfterHold)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAfterHold)->Arg(200)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAfterHold)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

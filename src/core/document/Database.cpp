@@ -48,7 +48,8 @@ std::shared_ptr<SQLiteDatabase> ConnectTo(const QString& file, SQLiteDatabase::F
 // reads together wait no longer than one save can take.
 FileState ReadFileInto(const QString& file, SQLiteDatabase& memory) {
     constexpr int kRereads = 10;
-    const LockDeadline deadline;
+    const LockDeadline deadline(
+        [file] { RefuseJournalsThatAreNoFiles(DocumentUse::Open, file, WriteTarget(file)); });
     const auto locks = LocksOf(file);
     for (int attempt = 0;; ++attempt) {
         const bool lastRead = attempt == kRereads;

@@ -67,8 +67,9 @@ bool OpenMainDatabase(const QString& file);
 // Fills a new in-memory database from the file, or with the schema when file is empty, and only then makes
 // it the open document. A failure leaves the open document, its file and its flag as they were. Another
 // program's lock on the file is waited for as long as a save can take, and a file that another copy's save
-// replaces during the read is read again. OpenRefusedException, before SQLite opens the file, when a name
-// it keeps a journal under bears something other than a file: SQLite could wait on it for ever, or fail.
+// replaces during the read is read again. OpenRefusedException, before SQLite opens the file and before
+// each try for another program's lock, when a name it keeps a journal under bears something other than a
+// file: SQLite could wait on it for ever, or fail.
 bool OpenMainDatabaseInMemory(const QString& file);
 
 // True once a document was completely created or opened in this run.

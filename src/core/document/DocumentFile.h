@@ -22,17 +22,24 @@ namespace Module_Database {
 constexpr int kLockWaitMilliseconds = 5000;
 
 // The wait of an open or a save for another program's lock: one deadline for the whole of it, however many
-// connections it makes meanwhile, and the pauses between its looks at the lock. The looks come every tenth
-// of a millisecond while the wait is no longer than another copy's save, so that two copies that save at
-// once end one save after the other, and a copy that saves again at once seldom takes the lock back first.
-// After that the pauses grow with the time waited: each look costs system calls and a wake-up, and a lock
-// taken a little late counts for less the longer the wait has lasted.
+// connections it makes meanwhile. A connection that finds a lock taken waits in the system for it to be
+// let go (a lock request of its own on SQLite's lock bytes, in a thread of its own, given back at once), so
+// that it takes the lock as soon as it is free however long it waited, and costs next to nothing
+// meanwhile. It hears from the system too when the file's name or a journal's name changes: a file put in
+// the place of the one waited on, or a journal's name that came to bear something other than a file, ends
+// the wait at once. Where no lock request can wait (the lock is this program's own, SQLite found a lock
+// that the system does not show, or a file system gives no such requests), the wait pauses instead: every
+// tenth of a millisecond at first, then the less often the longer that lasts.
 class LockDeadline : private QDeadlineTimer {
 public:
-    LockDeadline() : QDeadlineTimer(kLockWaitMilliseconds) {}
+    // Runs before each try for the lock once the wait has begun, and throws the caller's refusal when a
+    // journal's name bears something that SQLite would wait on, or fail on.
+    using Look = std::function<void()>;
+    explicit LockDeadline(Look lookBeforeEachTry = {})
+        : QDeadlineTimer(kLockWaitMilliseconds), mLookBeforeEachTry(std::move(lookBeforeEachTry)) {}
     using QDeadlineTimer::hasExpired;
 
-    // Sleeps until the next look, never past the deadline; false, at once, when the wait is over. The pause
+    // Sleeps until the next try, never past the deadline; false, at once, when the wait is over. The pause
     // varies a little, so that two saves that gave up together do not try again together.
     bool Pause() const;
     // The connection's statements wait likewise for a lock that SQLite finds taken. They stop waiting as
@@ -40,13 +47,22 @@ public:
     // that no longer bears the name.
     void WaitOn(SQLiteDatabase& db) const;
 
-    // Tests only: runs at every pause of a wait, before it sleeps.
-    static void SetPauseHookForTesting(std::function<void()> hook);
-
 private:
-    // The pause after a wait that has lasted that long.
-    static std::chrono::microseconds PauseAfter(std::chrono::microseconds waited);
+    class Watch;
+    // The pause after a wait that has lasted that long; and how long a lock request waits before the names
+    // are looked at again. Each varies a little.
+    static std::chrono::nanoseconds PauseAfter(std::chrono::nanoseconds waited);
+    static std::chrono::nanoseconds LookAfter(std::chrono::nanoseconds waited);
+    static std::chrono::nanoseconds Varied(std::chrono::nanoseconds length);
+    std::chrono::nanoseconds Left() const { return std::chrono::nanoseconds(remainingTimeNSecs()); }
+    void LookBeforeTry() const;
+
+    Look mLookBeforeEachTry;
 };
+
+// Tests only: runs each time an open or a save begins to wait for another program's lock, in the thread
+// that waits.
+void SetLockWaitHookForTesting(std::function<void()> hook);
 
 // What tells one state of a file from another: a save by anyone moves the modification time or, through a
 // rename, brings a new inode; a copy put in its place has an inode of its own even with the same size and

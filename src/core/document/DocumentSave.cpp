@@ -508,7 +508,7 @@ std::shared_ptr<SQLiteDatabase> SettleJournals(const QFileInfo& target, const st
     // Looked at before SQLite opens the file, whatever stands at its name.
     RefuseJournalsThatAreNoFiles(DocumentUse::Save, file, file);
     const FileFound found(file);
-    const LockDeadline deadline;
+    const LockDeadline deadline([&file] { RefuseJournalsThatAreNoFiles(DocumentUse::Save, file, file); });
     std::shared_ptr<SQLiteDatabase> db;
     bool fileGone = false;
     try {

@@ -50,12 +50,12 @@ private:
 // beside it in use (that of a file moved away from the name included), for longer, SaveRefusedException when
 // the file, its folder or its disk stands in the way, a journal that another program left is one this user
 // may not remove, or something other than a file bears the name of a journal beside it (looked at first,
-// whatever stands at the file's name), IOException for other file errors, and DatabaseException while a
-// transaction is open on the document. Once the file holds the document the save stands: answers what the
-// user is still to be told (the disk reported an error while making sure that the file is kept), or nothing.
-// Given what the caller knows of the file, a file at the name that stands otherwise once the save holds it
-// (after any wait for another program, with whatever SQLite put into it from a journal) is not replaced:
-// FileChangedOutsideException. A file gone meanwhile is saved anew.
+// whatever stands at the file's name, and again before each try for another program's lock), IOException for
+// other file errors, and DatabaseException while a transaction is open on the document. Once the file holds
+// the document the save stands: answers what the user is still to be told (the disk reported an error while
+// making sure that the file is kept), or nothing. Given what the caller knows of the file, a file at the name
+// that stands otherwise once the save holds it (after any wait for another program, with whatever SQLite put
+// into it from a journal) is not replaced: FileChangedOutsideException. A file gone meanwhile is saved anew.
 QString WriteDocumentToFile(const QString& file, const FileState* known = nullptr);
 // WriteDocumentToFile that reports a refusal in its own words, another file error as "An error occurred.
 // Error: ...", and answers false; a save that stands answers true, after showing what it has to tell.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <atomic>
 #include <sqlite3.h>
+#include <utility>
 
 qsizetype RowSet::ColumnIndex(const QString& name) const {
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -178,6 +179,8 @@ SQLiteDatabase::~SQLiteDatabase() {
 }
 
 void SQLiteDatabase::ThrowError(int code) const {
+    if (mBusyFailure && (code & 0xff) == SQLITE_BUSY)
+        std::rethrow_exception(std::exchange(mBusyFailure, nullptr));
     QString message = mDb ? QString::fromUtf8(sqlite3_errmsg(mDb)) : QString::fromUtf8(sqlite3_errstr(code));
     if (message.isEmpty() || (mDb && sqlite3_errcode(mDb) != code))
         message = QString::fromUtf8(sqlite3_errstr(code));
@@ -230,7 +233,14 @@ void SQLiteDatabase::SetBusyHandler(std::function<bool()> handler) {
 }
 
 int SQLiteDatabase::LookAgain(void* connection, int) {
-    return static_cast<SQLiteDatabase*>(connection)->mBusyHandler() ? 1 : 0;
+    auto* db = static_cast<SQLiteDatabase*>(connection);
+    // No exception may cross SQLite's own frames.
+    try {
+        return db->mBusyHandler() ? 1 : 0;
+    } catch (...) {
+        db->mBusyFailure = std::current_exception();
+        return 0;
+    }
 }
 
 void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,7 +77,8 @@ public:
     // How long a statement waits for another connection's lock before it answers "database is locked".
     void SetBusyTimeout(int milliseconds);
     // A statement that finds another connection's lock calls the handler, which may sleep, and looks again
-    // while it answers true; once it answers false, the statement answers "database is locked".
+    // while it answers true; once it answers false, the statement answers "database is locked". An
+    // exception the handler throws ends the wait too, and the statement throws it instead.
     void SetBusyHandler(std::function<bool()> handler);
     // True when the file this connection has open was removed or another file was put under its name.
     bool HasMoved();
@@ -109,6 +111,8 @@ private:
     sqlite3_file* File();
     sqlite3* mDb;
     std::function<bool()> mBusyHandler;
+    // What the busy handler threw, carried past SQLite to the statement that called it.
+    mutable std::exception_ptr mBusyFailure;
 };
 
 // A savepoint that is rolled back unless committed; savepoints nest, so guards may nest too.

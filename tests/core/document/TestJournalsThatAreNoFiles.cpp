@@ -1,9 +1,10 @@
 // The names SQLite keeps its journals and the log's index under beside the document, bearing something that
 // is no file: a pipe at the rollback journal's name, which SQLite's open waits on for ever, a folder, which a
-// save fails on, a socket, or a link of any kind, which SQLite fails on or takes for a journal. The open and
-// the save are refused in words that name it, and leave the document and whatever stands at that name as they
-// were. Each open or save runs in a child run of this test program, so that one that waits on a pipe is told
-// instead of holding the tests.
+// save fails on, a socket, or a link of any kind, which SQLite fails on or takes for a journal, whether it
+// was there before the open or the save began or came while they waited for another program's lock. The open
+// and the save are refused in words that name it, and leave the document and whatever stands at that name as
+// they were. Each open or save runs in a child run of this test program, so that one that waits on a pipe is
+// told instead of holding the tests.
 #include "ChildRun.h"
 #include "Fixtures.h"
 #include "OtherProgram.h"
@@ -11,14 +12,17 @@
 #include "TestRegistry.h"
 
 #include "core/document/Database.h"
+#include "core/document/DocumentFile.h"
 #include "core/document/DocumentSave.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -28,8 +32,9 @@
 
 namespace {
 
-// In a child run: the folder that holds the fixture.
+// In a child run: the folder that holds the fixture, and the folder where it leaves its marks.
 const char kFolder[] = "PLENMOOR_JOURNALS_FOLDER";
+const char kMarks[] = "PLENMOOR_JOURNALS_MARKS";
 
 // Far longer than an open or a save that waits out another program's lock: only one that waits on a pipe
 // takes that long. A hang detector, not a time limit.
@@ -107,6 +112,14 @@ bool MakeSocket(const QString& path) {
     return bound;
 }
 
+// Waits for the child to leave the mark; false when it ended or hung without it.
+bool WaitForMark(ChildRun& child, const QString& mark) {
+    const QDeadlineTimer hang(kHangMilliseconds);
+    while (!QFileInfo::exists(mark) && child.Running() && !hang.hasExpired())
+        QThread::msleep(5);
+    return QFileInfo::exists(mark);
+}
+
 bool SaveDocumentWith(const QString& path, const QString& shortName) {
     Fixtures::NewDocument().ExecuteSQL("INSERT INTO Registrars (ShortName) VALUES (?)", {Variant(shortName)});
     const bool saved = Module_Database::ExportDatabase(path);
@@ -120,7 +133,10 @@ class TestJournalsThatAreNoFiles : public QObject {
     Q_OBJECT
 private slots:
     void init() { Module_Database::ResetForTesting(); }
-    void cleanup() { Module_Database::ResetForTesting(); }
+    void cleanup() {
+        Module_Database::SetLockWaitHookForTesting({});
+        Module_Database::ResetForTesting();
+    }
 
     // The document Roster.qvdblite, opened or saved over by its own name or through a link to it in another
     // folder; the previously open document stays open after a refused open. SQLite takes a journal's name for
@@ -259,6 +275,70 @@ private slots:
         QCOMPARE(WhatIsAt(name), obstacle);
         QCOMPARE(Fixtures::FileHash(path), hash);
         QCOMPARE(Listing(dir.path()), before);
+    }
+
+    // Another program holds the document's lock while the open or the save waits for it, and a pipe is
+    // made at the rollback journal's name meanwhile: SQLite would open that name at its next try for the
+    // lock and wait on the pipe for ever. The other program keeps its lock, or lets go of it at once. The
+    // wait ends with the refusal of a pipe found before the open or the save began, while the other program
+    // may still hold its lock; the document and the pipe stay as they were.
+    void aPipeMadeDuringTheWaitEndsIt_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("letGo"); // the other program lets go of its lock once the pipe is there
+        for (const QString action : {"open", "save"}) {
+            QTest::newRow(qPrintable(action + ", the lock kept")) << action << false;
+            QTest::newRow(qPrintable(action + ", the lock let go")) << action << true;
+        }
+    }
+    void aPipeMadeDuringTheWaitEndsIt() {
+        QFETCH(QString, action);
+        QFETCH(bool, letGo);
+        if (qEnvironmentVariableIsSet(kFolder)) {
+            const QDir dir(qEnvironmentVariable(kFolder));
+            const QString marks = qEnvironmentVariable(kMarks);
+            Module_Database::SetLockWaitHookForTesting(
+                [marks] { QFile(marks + "/waiting").open(QIODevice::WriteOnly); });
+            const QString folder = QDir::toNativeSeparators(dir.absolutePath());
+            const QString journal = "Roster.qvdblite-journal";
+            if (action == "open")
+                return OpenInChild(dir.filePath("Previous.qvdblite"), dir.filePath("Roster.qvdblite"),
+                                   kOpenRefused.arg("Roster.qvdblite", folder, journal, "a named pipe",
+                                                    kOpenWaits, kJournal));
+            return SaveInChild(
+                dir.filePath("Roster.qvdblite"),
+                kSaveRefused.arg(folder, journal, "a named pipe", "Roster.qvdblite", kSaveWaits, kJournal));
+        }
+        QTemporaryDir dir;
+        QTemporaryDir marks;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveDocumentWith(path, "OLD"));
+        QVERIFY(SaveDocumentWith(dir.filePath("Previous.qvdblite"), "PREV"));
+        const QByteArray hash = Fixtures::FileHash(path);
+        // Taken after the document was read: closing a handle of the file would let go of the lock.
+        OtherProgram holder(path);
+        QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+
+        ChildRun child(
+            metaObject()->className(),
+            "aPipeMadeDuringTheWaitEndsIt:" + QString::fromUtf8(QTest::currentDataTag()),
+            {{QString::fromLatin1(kFolder), dir.path()}, {QString::fromLatin1(kMarks), marks.path()}});
+        if (!WaitForMark(child, marks.filePath("waiting")))
+            QFAIL(("the child did not wait for the lock: " + child.Failure(0)).constData());
+        const QString pipe = path + "-journal";
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (letGo)
+            QVERIFY(holder.Run("ROLLBACK"));
+        const QByteArray failed = child.Failure(kHangMilliseconds);
+        // Whether the other program still held its lock when the child was done.
+        const bool held = holder.Run("ROLLBACK");
+        holder.Close();
+
+        QVERIFY2(failed.isEmpty(), failed.constData());
+        QCOMPARE(held, !letGo);
+        QCOMPARE(WhatIsAt(pipe), "pipe");
+        QCOMPARE(Fixtures::FileHash(path), hash);
+        QCOMPARE(Listing(dir.path()), QStringList({"Previous.qvdblite: file", "Roster.qvdblite: file",
+                                                   "Roster.qvdblite-journal: pipe"}));
     }
 
     // A link or a pipe that bears the name of a save's temporary is no killed save's file: the save leaves

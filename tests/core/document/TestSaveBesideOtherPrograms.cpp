@@ -9,13 +9,17 @@
 #include "WithoutPrivileges.h"
 
 #include "core/document/Database.h"
+#include "core/document/DocumentFile.h"
 #include "core/document/DocumentSave.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -165,6 +169,45 @@ bool SaveOrOpen(const QString& action, const QString& path) {
     return action == "save" ? Module_Database::ExportDatabase(path) : Module_Database::OpenMainDatabase(path);
 }
 
+// Tells another thread when the save or the open of this one has begun to wait for another program's lock.
+class WaitBegun {
+public:
+    WaitBegun() {
+        Module_Database::SetLockWaitHookForTesting([this] { mBegun = true; });
+    }
+    ~WaitBegun() { Module_Database::SetLockWaitHookForTesting({}); }
+    WaitBegun(const WaitBegun&) = delete;
+    WaitBegun& operator=(const WaitBegun&) = delete;
+
+    // Returns once the wait has begun (a hang detector, not a time limit: false only when it never does).
+    bool Await() const {
+        const QDeadlineTimer hang(60000);
+        while (!mBegun && !hang.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return mBegun;
+    }
+
+private:
+    std::atomic<bool> mBegun{false};
+};
+
+// In a child run that holds the document's lock as another program: the folder where the two leave their
+// marks, and how it holds the lock: until it is told that the test is done ("for ever"), or "in turns".
+const char kHolderMarks[] = "PLENMOOR_HOLDER_MARKS";
+const char kHolderTurns[] = "PLENMOOR_HOLDER_TURNS";
+
+void Leave(const QString& mark) {
+    QFile(mark).open(QIODevice::WriteOnly);
+}
+
+// A wait for the other process, not a time limit: false only when it never comes.
+bool WaitFor(const QString& mark) {
+    const QDeadlineTimer hang(60000);
+    while (!QFileInfo::exists(mark) && !hang.hasExpired())
+        QThread::msleep(2);
+    return QFileInfo::exists(mark);
+}
+
 // The times this thread fell asleep (its voluntary context switches) so far.
 long SleepsOfThisThread() {
     rusage usage{};
@@ -180,6 +223,7 @@ private slots:
     void init() { Module_Database::ResetForTesting(); }
     void cleanup() {
         Module_Database::SetWriteFaultForTesting({});
+        Module_Database::SetLockWaitHookForTesting({});
         Module_Database::ResetForTesting();
     }
 
@@ -549,8 +593,8 @@ private slots:
         QCOMPARE(JournalsBeside(path), QStringList());
     }
 
-    // Another program's short transaction is waited out, not refused: it commits a second after the save
-    // began, and the save writes the file only after that.
+    // Another program's short transaction is waited out, not refused: it commits once the save has begun
+    // to wait for it, and the save writes the file only after that.
     void aShortTransactionIsWaitedOut() {
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
@@ -558,10 +602,12 @@ private slots:
         QVERIFY(SaveOldThenAddMine(path));
         OtherProgram other(path);
         QVERIFY(other.Run("BEGIN EXCLUSIVE") && other.Add("THEIRS"));
+        const WaitBegun waiting;
         std::atomic<bool> committing{false};
+        bool began = false;
         bool committed = false;
         std::thread commit([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            began = waiting.Await();
             committing = true;
             committed = other.Run("COMMIT");
         });
@@ -571,6 +617,7 @@ private slots:
         const bool waited = committing;
         commit.join();
 
+        QVERIFY(began);
         QVERIFY(saved);
         QVERIFY(waited);
         QVERIFY(committed);
@@ -664,10 +711,11 @@ private slots:
         QVERIFY(OtherProgram(replacement).Add("NEW"));
         OtherProgram holder(path);
         QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        const WaitBegun waiting;
         bool replaced = false;
         std::thread replace([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            replaced = std::rename(QFile::encodeName(replacement), QFile::encodeName(path)) == 0;
+            replaced =
+                waiting.Await() && std::rename(QFile::encodeName(replacement), QFile::encodeName(path)) == 0;
         });
 
         const bool opened = Module_Database::OpenMainDatabase(path);
@@ -788,13 +836,14 @@ private slots:
         Module_Database::ResetForTesting();
         std::unique_ptr<ReplaceAtConnect> atConnect;
         std::unique_ptr<OtherProgram> holder;
+        const WaitBegun waiting;
         std::thread replace;
         if (held) {
             holder = std::make_unique<OtherProgram>(path);
             QVERIFY(holder->Run("BEGIN EXCLUSIVE"));
             replace = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                std::rename(QFile::encodeName(replacement), QFile::encodeName(path));
+                if (waiting.Await())
+                    std::rename(QFile::encodeName(replacement), QFile::encodeName(path));
                 holder->Run("ROLLBACK");
             });
         } else {
@@ -870,10 +919,10 @@ private slots:
         QVERIFY(SaveOldThenAddMine(path));
         OtherProgram holder(path);
         QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        const WaitBegun waiting;
         bool gone = false;
         std::thread remove([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            gone = moved ? QFile::rename(path, elsewhere) : QFile::remove(path);
+            gone = waiting.Await() && (moved ? QFile::rename(path, elsewhere) : QFile::remove(path));
         });
 
         const bool saved = Module_Database::ExportDatabase(path);
@@ -1016,6 +1065,142 @@ private slots:
         QVERIFY2(slept <= 500, qPrintable(QString::number(slept)));
     }
 
+    // Two other programs read the document in turn, each for 30 ms, the second beginning 15 ms into the
+    // first's read, so that one of them reads at any moment. A save that held nothing between its tries
+    // would find one of them reading at each; the pending lock that it keeps while it waits lets the read
+    // under way end and no new one begin, so that it gets in once that read has ended.
+    void readersTakingTurnsDoNotKeepTheSaveOut() {
+        using namespace std::chrono_literals;
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        std::atomic<bool> stop{false};
+        std::atomic<int> reading[2] = {0, 0};
+        const auto reader = [&](int index) {
+            OtherProgram other(path);
+            if (index == 1) {
+                while (reading[0] == 0 && !stop)
+                    std::this_thread::sleep_for(1ms);
+                std::this_thread::sleep_for(15ms);
+            }
+            while (!stop) {
+                const auto begun = std::chrono::steady_clock::now();
+                const bool read = other.Run("BEGIN") && other.Run("SELECT count(*) FROM Registrars");
+                if (read) {
+                    ++reading[index];
+                    std::this_thread::sleep_until(begun + 30ms);
+                }
+                other.Run("COMMIT");
+                // Kept out by the save.
+                if (!read)
+                    std::this_thread::sleep_for(1ms);
+            }
+        };
+        std::thread first(reader, 0);
+        std::thread second(reader, 1);
+        while (reading[1] == 0)
+            std::this_thread::sleep_for(1ms);
+
+        const bool saved = Module_Database::ExportDatabase(path);
+        stop = true;
+        first.join();
+        second.join();
+
+        QVERIFY(saved);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), kMine);
+    }
+
+    // Another program (a process of its own) holds the document's lock for longer than a save or an open
+    // waits for it. Each gives up once its five seconds are over: not before, and not a pause later.
+    void aWaitEndsWhenItsTimeIsOver_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("save") << "save"
+                              << QStringList{"Another program has \"Roster.qvdblite\" open, so it cannot be "
+                                             "saved over now. Close it in the other program and save again, "
+                                             "or choose File > Save As... to save a copy of the document "
+                                             "under another name."};
+        QTest::newRow("open") << "open" << QStringList();
+    }
+    void aWaitEndsWhenItsTimeIsOver() {
+        QFETCH(QString, action);
+        QFETCH(QStringList, shown);
+        if (qEnvironmentVariableIsSet(kHolderMarks))
+            return HoldAsAnotherProcess();
+        // What ends the wait past its time: the system's wake-up of this thread, and the refusal.
+        constexpr qint64 kLate = 50;
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        QTemporaryDir marks;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        ChildRun holder("TestSaveBesideOtherPrograms",
+                        "aWaitEndsWhenItsTimeIsOver:" + QString::fromUtf8(QTest::currentDataTag()),
+                        {{QString::fromLatin1(kOtherDocument), path},
+                         {QString::fromLatin1(kHolderMarks), marks.path()},
+                         {QString::fromLatin1(kHolderTurns), "for ever"}});
+        if (!WaitFor(marks.filePath("holding")))
+            QFAIL(("the other program did not hold the lock: " + holder.Failure(0)).constData());
+
+        QElapsedTimer waited;
+        waited.start();
+        const bool done = SaveOrOpen(action, path);
+        const qint64 elapsed = waited.elapsed();
+        Leave(marks.filePath("done"));
+        const QByteArray failed = holder.Failure();
+
+        QVERIFY2(failed.isEmpty(), failed.constData());
+        QVERIFY(!done);
+        QCOMPARE(dialogs->Texts(), shown);
+        QVERIFY2(elapsed >= Module_Database::kLockWaitMilliseconds &&
+                     elapsed <= Module_Database::kLockWaitMilliseconds + kLate,
+                 qPrintable(QString::number(elapsed)));
+    }
+
+    // Another program (a process of its own) holds the document's lock for a second at a time, and takes it
+    // back 10 ms after each time it let go of it, unless a save or an open has taken it meanwhile. The save
+    // or the open that waits for it takes it as soon as it is let go, however long it has waited: the
+    // first time, or, on a machine too busy to wake it within the 10 ms, the second.
+    void aWaitTakesTheLockWhenItIsLetGo_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("save") << "save";
+        QTest::newRow("open") << "open";
+    }
+    void aWaitTakesTheLockWhenItIsLetGo() {
+        QFETCH(QString, action);
+        if (qEnvironmentVariableIsSet(kHolderMarks))
+            return HoldAsAnotherProcess();
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        QTemporaryDir marks;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        ChildRun holder("TestSaveBesideOtherPrograms",
+                        "aWaitTakesTheLockWhenItIsLetGo:" + QString::fromUtf8(QTest::currentDataTag()),
+                        {{QString::fromLatin1(kOtherDocument), path},
+                         {QString::fromLatin1(kHolderMarks), marks.path()},
+                         {QString::fromLatin1(kHolderTurns), "in turns"}});
+        if (!WaitFor(marks.filePath("holding")))
+            QFAIL(("the other program did not hold the lock: " + holder.Failure(0)).constData());
+        Module_Database::SetLockWaitHookForTesting([&marks] {
+            if (!QFileInfo::exists(marks.filePath("waiting")))
+                Leave(marks.filePath("waiting"));
+        });
+
+        const bool done = SaveOrOpen(action, path);
+        const QStringList letGo = QDir(marks.path()).entryList({"let go *"}, QDir::Files);
+        Leave(marks.filePath("done"));
+        const QByteArray failed = holder.Failure();
+
+        QVERIFY2(failed.isEmpty(), failed.constData());
+        QVERIFY(done);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QVERIFY2(!letGo.isEmpty() && letGo.size() <= 2, qPrintable(letGo.join(", ")));
+    }
+
     // A hard link to the document under a temporary's name (a backup tool's, or a user's) is no save's
     // temporary: the save leaves it alone and holds its lock on the file until the file is replaced.
     void aLinkNamedAsATemporaryKeepsTheFileLocked() {
@@ -1065,6 +1250,31 @@ private slots:
     }
 
 private:
+    // In a child run: holds the document's lock, and lets go of it when the test is done; or, once the test
+    // began to wait for it, for a second at a time, and takes it back 10 ms after each time it let go,
+    // waiting out whoever took it meanwhile, four times at most.
+    void HoldAsAnotherProcess() {
+        using namespace std::chrono_literals;
+        const QString marks = qEnvironmentVariable(kHolderMarks);
+        OtherProgram holder(qEnvironmentVariable(kOtherDocument));
+        holder.WaitForLocks(60000);
+        QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        Leave(marks + "/holding");
+        if (qEnvironmentVariable(kHolderTurns) == "for ever") {
+            QVERIFY(WaitFor(marks + "/done"));
+            return;
+        }
+        QVERIFY(WaitFor(marks + "/waiting"));
+        for (int turn = 1; turn <= 4 && !QFileInfo::exists(marks + "/done"); ++turn) {
+            std::this_thread::sleep_for(1s);
+            QVERIFY(holder.Run("ROLLBACK"));
+            Leave(marks + QStringLiteral("/let go %1").arg(turn));
+            std::this_thread::sleep_for(10ms);
+            QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        }
+        holder.Run("ROLLBACK");
+    }
+
     // In a child run: writes at once, or finds the file locked.
     void AddAsAnotherProcess() {
         OtherProgram other(qEnvironmentVariable(kOtherDocument));

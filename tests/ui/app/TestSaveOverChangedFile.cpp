@@ -158,8 +158,8 @@ private slots:
         auto other = std::make_unique<OtherProgram>(d.file);
         QVERIFY(other->Run("BEGIN EXCLUSIVE"));
         bool renamed = false;
-        const HookGuard hook([] { Module_Database::LockDeadline::SetPauseHookForTesting({}); });
-        Module_Database::LockDeadline::SetPauseHookForTesting([&] {
+        const HookGuard hook([] { Module_Database::SetLockWaitHookForTesting({}); });
+        Module_Database::SetLockWaitHookForTesting([&] {
             if (renamed)
                 return;
             renamed = std::rename(QFile::encodeName(theirs).constData(),
