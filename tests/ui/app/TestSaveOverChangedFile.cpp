@@ -182,8 +182,8 @@ private slots:
         const bool saved = d.f.window()->DoSave();
 
         QVERIFY(renamed);
-        QVERIFY(freeWhileAsked);
         QCOMPARE(d.f.dialogs->Texts(), QStringList(answers.size(), d.question()));
+        QVERIFY(freeWhileAsked);
         const bool written = answers.last() == Dialogs::Alternate;
         QCOMPARE(saved, written);
         QCOMPARE(Module_Database::Changed(), !written);
