@@ -445,6 +445,15 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
                 return nullptr;
             throw;
         }
+        // Another save put its file in place while this one waited: the lock is on a file that no longer
+        // bears the name.
+        const auto lockedAnotherFile = [&db, &deadline] {
+            if (!db->HasMoved())
+                return false;
+            if (deadline.hasExpired())
+                ThrowBusy();
+            return true;
+        };
         try {
             deadline.WaitOn(*db);
             // Leaving write-ahead mode is itself a write: only once the file is judged.
@@ -453,23 +462,15 @@ std::shared_ptr<SQLiteDatabase> TakeExclusiveLock(const QString& file, const Fil
             else if (keepLockPastWrites)
                 KeepLockPastWrites(*db);
             db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-            // Another save put its file in place while this one waited: the lock is on a file that no
-            // longer bears the name.
-            if (db->HasMoved()) {
-                if (deadline.hasExpired())
-                    ThrowBusy();
+            if (lockedAnotherFile())
                 continue;
-            }
             judge();
             if (KeptWithWriteAheadLog(*db, file)) {
                 db->ExecuteSQL(QStringLiteral("ROLLBACK"));
                 KeepLockPastWrites(*db);
                 db->ExecuteSQL(QStringLiteral("BEGIN EXCLUSIVE"));
-                if (db->HasMoved()) {
-                    if (deadline.hasExpired())
-                        ThrowBusy();
+                if (lockedAnotherFile())
                     continue;
-                }
             }
             if (db->FileSize() != 0)
                 return db;
