@@ -125,9 +125,9 @@ void BM_SaveAfterHold(benchmark::State& state) {
 void BM_OpenAfterHold(benchmark::State& state) {
     AfterHold(state, false);
 }
-BENCHMARK(BM_SaveAfterHold)->Arg(200)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveAfterHold)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenAfterHold)->Arg(200)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenAfterHold)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAfterHold)->Arg(200)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAfterHold)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAfterHold)->Arg(200)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAfterHold)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -703,8 +703,10 @@ std::chrono::nanoseconds LockDeadline::LookAfter(std::chrono::nanoseconds waited
     using namespace std::chrono_literals;
     // Where the system does not tell (a network share), a file put in the place of the one waited on is
     // taken within about a quarter of the time waited, and within about a quarter of a second in a long
-    // wait; each look costs some system calls and a wake-up.
-    constexpr auto kQuickestLook = 1ms;
+    // wait; each look costs some system calls and a wake-up. At first they come every tenth of a
+    // millisecond: another copy's save is soon over, and a thread that slept longer was measured to take
+    // the file it leaves later.
+    constexpr auto kQuickestLook = 100us;
     constexpr auto kLongestLook = 250ms;
     return Varied(std::clamp<std::chrono::nanoseconds>(waited / 4, kQuickestLook, kLongestLook));
 }
