@@ -1137,20 +1137,16 @@ private slots:
         QTemporaryDir marks;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveOldThenAddMine(path));
-        ChildRun holder("TestSaveBesideOtherPrograms",
-                        "aWaitEndsWhenItsTimeIsOver:" + QString::fromUtf8(QTest::currentDataTag()),
-                        {{QString::fromLatin1(kOtherDocument), path},
-                         {QString::fromLatin1(kHolderMarks), marks.path()},
-                         {QString::fromLatin1(kHolderTurns), "for ever"}});
-        if (!WaitFor(marks.filePath("holding")))
-            QFAIL(("the other program did not hold the lock: " + holder.Failure(0)).constData());
+        const auto holder = HoldingProgram(path, marks, "for ever");
+        if (!holder)
+            return;
 
         QElapsedTimer waited;
         waited.start();
         const bool done = SaveOrOpen(action, path);
         const qint64 elapsed = waited.elapsed();
         Leave(marks.filePath("done"));
-        const QByteArray failed = holder.Failure();
+        const QByteArray failed = holder->Failure();
 
         QVERIFY2(failed.isEmpty(), failed.constData());
         QVERIFY(!done);
@@ -1178,13 +1174,9 @@ private slots:
         QTemporaryDir marks;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveOldThenAddMine(path));
-        ChildRun holder("TestSaveBesideOtherPrograms",
-                        "aWaitTakesTheLockWhenItIsLetGo:" + QString::fromUtf8(QTest::currentDataTag()),
-                        {{QString::fromLatin1(kOtherDocument), path},
-                         {QString::fromLatin1(kHolderMarks), marks.path()},
-                         {QString::fromLatin1(kHolderTurns), "in turns"}});
-        if (!WaitFor(marks.filePath("holding")))
-            QFAIL(("the other program did not hold the lock: " + holder.Failure(0)).constData());
+        const auto holder = HoldingProgram(path, marks, "in turns");
+        if (!holder)
+            return;
         Module_Database::SetLockWaitHookForTesting([&marks] {
             if (!QFileInfo::exists(marks.filePath("waiting")))
                 Leave(marks.filePath("waiting"));
@@ -1193,7 +1185,7 @@ private slots:
         const bool done = SaveOrOpen(action, path);
         const QStringList letGo = QDir(marks.path()).entryList({"let go *"}, QDir::Files);
         Leave(marks.filePath("done"));
-        const QByteArray failed = holder.Failure();
+        const QByteArray failed = holder->Failure();
 
         QVERIFY2(failed.isEmpty(), failed.constData());
         QVERIFY(done);
@@ -1250,6 +1242,24 @@ private slots:
     }
 
 private:
+    // Another program, this test function in a child process, that holds the document's lock ("for ever", or
+    // "in turns") once it has left its "holding" mark; null, with the test failed, when it never does.
+    std::unique_ptr<ChildRun> HoldingProgram(const QString& path, const QTemporaryDir& marks,
+                                             const char* turns) {
+        auto holder = std::make_unique<ChildRun>(
+            "TestSaveBesideOtherPrograms",
+            QString::fromLatin1(QTest::currentTestFunction()) + ":" +
+                QString::fromUtf8(QTest::currentDataTag()),
+            QList<QPair<QString, QString>>{{QString::fromLatin1(kOtherDocument), path},
+                                           {QString::fromLatin1(kHolderMarks), marks.path()},
+                                           {QString::fromLatin1(kHolderTurns), QString::fromLatin1(turns)}});
+        if (WaitFor(marks.filePath("holding")))
+            return holder;
+        QTest::qFail(("the other program did not hold the lock: " + holder->Failure(0)).constData(), __FILE__,
+                     __LINE__);
+        return nullptr;
+    }
+
     // In a child run: holds the document's lock, and lets go of it when the test is done; or, once the test
     // began to wait for it, for a second at a time, and takes it back 10 ms after each time it let go,
     // waiting out whoever took it meanwhile, four times at most.
