@@ -316,12 +316,6 @@ FileState WrittenState(const FileStamp& written) {
     return {written, {}, false};
 }
 
-bool HasJournal(const QString& file) {
-    const auto journals = JournalsAt(file);
-    return std::any_of(journals.begin(), journals.end(),
-                       [](const JournalAtName& j) { return j.holdsChanges; });
-}
-
 bool NoLockService(int error) {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL;
 }

@@ -180,11 +180,6 @@ enum class DocumentUse { Open, Save };
 // it is left as it is.
 void RefuseJournalsThatAreNoFiles(DocumentUse use, const QString& shown, const QString& file);
 
-// True when a journal beside the file holds changes that SQLite would put into it at its next open. One that
-// holds nothing (emptied, or its header wiped, as SQLite leaves a journal it keeps between writes) is left by
-// a program that wrote nothing or whose writes are already in the file.
-bool HasJournal(const QString& file);
-
 // What a file system answers for a lock it cannot give at all (an NFS home without its lock service,
 // some FUSE mounts), as opposed to a lock that someone else holds.
 bool NoLockService(int error);
