@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a layer above its own. Includes point down only:
-# the table gives, for each folder, the folders it may include (a folder may always include itself).
+# the table gives, for each folder, the folders it may include (a folder may always include itself),
+# and the files of a folder that stand in layers of their own.
 #   check-layers.sh [root]   (root defaults to the repository)
 # One find and one awk over the whole tree: the check runs in every test run, often beside other builds.
 # Files are found on disk, not asked of git, so a new file is checked before it is committed.
@@ -29,8 +30,15 @@ BEGIN {
     # Only ui/app reaches into a page folder: no other row names one or ends in "ui/*", and a page
     # folder (which follows the ui/pages row) reaches only its own folder and ui/pages itself.
     allowed["ui/app"] = "core/* ui/*"
+    # Within a folder, files that stand in layers of their own, from the lowest: a file includes only those
+    # below it.
+    n = split("core/document/Sqlite core/document/LockWait core/document/DocumentFile core/document/Database core/document/DocumentSave", order, " ")
+    for (i = 1; i <= n; i++)
+        rank[order[i]] = i
     failures = 0
 }
+
+function stem(path) { sub(/\.(h|cpp)$/, "", path); return path }
 
 function starts(s, head) { return substr(s, 1, length(head)) == head }
 
@@ -87,6 +95,11 @@ function may_include(from, to,    row, patterns, n, i, p) {
         to = folder_of(target)
         if (to != "" && !may_include(from, to)) {
             print file ":" number ": " from " may not include " target
+            failures++
+        }
+        own = stem(substr(file, length(prefix) + 1))
+        if ((own in rank) && (stem(target) in rank) && stem(target) != own && rank[stem(target)] > rank[own]) {
+            print file ":" number ": " own " may not include " target ", which stands above it"
             failures++
         }
     }

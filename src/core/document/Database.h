@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/base/Exceptions.h"
+#include "core/document/DocumentFile.h"
 #include "core/document/Sqlite.h"
 
 #include <QObject>
@@ -10,8 +11,6 @@
 #include <memory>
 
 namespace Module_Database {
-
-struct FileState;
 
 // Raised for whoever shows the document (the main window) and for caches that depend on it.
 class DocumentNotifier : public QObject {
@@ -55,10 +54,6 @@ void AddDocumentReplacedHook(std::function<void()> hook);
 const QStringList& SchemaStatements();
 // Runs the schema on MainDatabase; false when a statement failed (the rest still run).
 bool CreateMainDatabaseSchema();
-
-// An open refused for a reason that its message states whole, in words for the user, naming the file in
-// the way.
-PLENMOOR_EXCEPTION(OpenRefusedException, IOException)
 
 // Opens a document file: false, with nothing changed, when the file is missing or cannot be read as a
 // document; OpenRefusedException, with nothing changed, as OpenMainDatabaseInMemory. On success the

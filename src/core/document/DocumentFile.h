@@ -1,68 +1,19 @@
 // What the open and the save of a document share about its file: how one state of the file is told from
-// another, the journals SQLite keeps beside it, whether its file system gives locks, and how long a lock
-// of another program is waited for.
+// another, the journals SQLite keeps beside it, whether its file system gives locks, and the refusals that
+// name what stands in the way.
 #pragma once
 
 #include "core/base/Exceptions.h"
+#include "core/document/LockWait.h"
 #include "core/document/Sqlite.h"
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <array>
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <sys/types.h>
 #include <time.h>
 
 namespace Module_Database {
-
-// How long an open or a save waits for another program's lock before it gives up: as long as a save of this
-// program can take on a slow disk or a network share, so that a second copy waits out the first one's save.
-constexpr int kLockWaitMilliseconds = 5000;
-
-// The wait of an open or a save for another program's lock: one deadline for the whole of it, however many
-// connections it makes meanwhile. A connection that finds a lock taken waits in the system for it to be
-// let go (a lock request of its own on SQLite's lock bytes, in a thread of its own, given back at once), so
-// that it takes the lock as soon as it is free however long it waited, and costs next to nothing
-// meanwhile. It hears from the system too when the file's name or a journal's name changes: a file put in
-// the place of the one waited on, or a journal's name that came to bear something other than a file, ends
-// the wait at once. Where no lock request can wait (the lock is this program's own, SQLite found a lock
-// that the system does not show, or a file system gives no such requests), the wait pauses instead: every
-// tenth of a millisecond at first, then the less often the longer that lasts.
-class LockDeadline : private QDeadlineTimer {
-public:
-    // Runs before each try for the lock once the wait has begun, and throws the caller's refusal when a
-    // journal's name bears something that SQLite would wait on, or fail on.
-    using Look = std::function<void()>;
-    explicit LockDeadline(Look lookBeforeEachTry = {})
-        : QDeadlineTimer(kLockWaitMilliseconds), mLookBeforeEachTry(std::move(lookBeforeEachTry)) {}
-    using QDeadlineTimer::hasExpired;
-
-    // Sleeps until the next try, never past the deadline; false, at once, when the wait is over. The pause
-    // varies a little, so that two saves that gave up together do not try again together.
-    bool Pause() const;
-    // The connection's statements wait likewise for a lock that SQLite finds taken. They stop waiting as
-    // soon as the connection's file was replaced under its name: the lock they wait for is then on a file
-    // that no longer bears the name.
-    void WaitOn(SQLiteDatabase& db) const;
-
-private:
-    class Watch;
-    // The pause after a wait that has lasted that long; and how long a lock request waits before the names
-    // are looked at again. Each varies a little.
-    static std::chrono::nanoseconds PauseAfter(std::chrono::nanoseconds waited);
-    static std::chrono::nanoseconds LookAfter(std::chrono::nanoseconds waited);
-    static std::chrono::nanoseconds Varied(std::chrono::nanoseconds length);
-    std::chrono::nanoseconds Left() const { return std::chrono::nanoseconds(remainingTimeNSecs()); }
-    void LookBeforeTry() const;
-
-    Look mLookBeforeEachTry;
-};
-
-// Tests only: runs each time an open or a save begins to wait for another program's lock, in the thread
-// that waits.
-void SetLockWaitHookForTesting(std::function<void()> hook);
 
 // What tells one state of a file from another: a save by anyone moves the modification time or, through a
 // rename, brings a new inode; a copy put in its place has an inode of its own even with the same size and
@@ -107,16 +58,6 @@ QString WriteTarget(const QString& file);
 
 // The folder that holds the file, as messages name it: in double quotes, with the system's separators.
 QString QuotedFolderOf(const QString& file);
-
-// The files SQLite keeps beside a database of that name: first the rollback journal and the write-ahead log,
-// changes not yet in the file that the next open of that name replays into whatever file then bears it; then
-// the log's index. This program never leaves one behind, so one there was left by another program, or is
-// one that another program has in use.
-inline constexpr char kRollbackJournalSuffix[] = "-journal";
-inline constexpr char kWriteAheadLogSuffix[] = "-wal";
-inline constexpr char kLogIndexSuffix[] = "-shm";
-inline constexpr const char* kCompanionSuffixes[] = {kRollbackJournalSuffix, kWriteAheadLogSuffix,
-                                                     kLogIndexSuffix};
 
 // The database file found at a name, named by a handle that takes no part in locks: whether a program holds
 // it can still be told once it bears another name, or none.
@@ -170,8 +111,22 @@ std::array<JournalAtName, 3> JournalsAt(const QString& file, const FileFound& da
 // for its own: its open waits for ever on a pipe at the rollback journal's name, and fails on the rest, or
 // removes them.
 // Looked at without being opened, so that a pipe cannot hold the caller.
-using JournalNotAFile = JournalAtName;
-std::optional<JournalNotAFile> JournalThatIsNoFile(const QString& file);
+std::optional<JournalAtName> JournalThatIsNoFile(const QString& file);
+
+// An open refused for a reason that its message states whole, in words for the user, naming the file in
+// the way.
+PLENMOOR_EXCEPTION(OpenRefusedException, IOException)
+
+// The ways round a refused save, as its messages end. File > Save As leaves the window on its own file: what
+// it writes is a copy.
+inline constexpr char kSaveACopyInWords[] =
+    "File > Save As... to save a copy of the document under another name.";
+inline constexpr char kSaveElsewhereInWords[] =
+    "another folder with File > Save As... to save a copy of the document.";
+
+// A save refused for a reason that its message states whole, in words for the user, naming the file or
+// folder in the way.
+PLENMOOR_EXCEPTION(SaveRefusedException, IOException)
 
 // What the user was doing with the document when a journal's name beside it bore something that is no file.
 enum class DocumentUse { Open, Save };

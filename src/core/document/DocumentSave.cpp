@@ -25,6 +25,9 @@
 
 namespace Module_Database {
 
+using SQLiteFiles::kCompanionSuffixes;
+using SQLiteFiles::kWriteAheadLogSuffix;
+
 namespace {
 
 QString TemporaryPrefix(const QFileInfo& target) {
@@ -297,6 +300,23 @@ void RemoveCompanions(const QFileInfo& target) {
     }
 }
 
+// Looks at the journals beside the file until none that counts is in use, pausing between looks. counts
+// answers whether a journal counts, and refuses one that counts and is left; over refuses one still in use
+// once the wait is over.
+template <typename Counts, typename Over>
+void WaitWhileJournalsInUse(const QFileInfo& target, const FileFound& found, const LockDeadline& deadline,
+                            Counts counts, Over over) {
+    for (;;) {
+        const auto journals = JournalsAt(target.filePath(), found);
+        const auto inUse = std::find_if(journals.begin(), journals.end(),
+                                        [&counts](const JournalAtName& j) { return counts(j) && j.inUse; });
+        if (inUse == journals.end())
+            return;
+        if (!deadline.Pause())
+            over(*inUse);
+    }
+}
+
 // Before SQLite opens the file: it would play a journal beside it back into the file and then fail to remove
 // it, or fail to open it at all, and say so in its own words. A journal that another program has in use is
 // that program's, which is waited for as any other holder of the file is; one that is left, by a program that
@@ -305,20 +325,16 @@ void RefuseJournalsThisUserMayNotRemove(const QFileInfo& target, const FileFound
                                         const LockDeadline& deadline) {
     if (!EachMayRemoveOnlyTheirOwn(target))
         return;
-    for (;;) {
-        bool inUse = false;
-        for (const JournalAtName& journal : JournalsAt(target.filePath(), found)) {
+    WaitWhileJournalsInUse(
+        target, found, deadline,
+        [&target](const JournalAtName& journal) {
             if (journal.kind != JournalAtName::Kind::File || journal.owner == ::geteuid())
-                continue;
+                return false;
             if (!journal.inUse)
                 RefuseJournalNotOurs(target, journal, EPERM);
-            inUse = true;
-        }
-        if (!inUse)
-            return;
-        if (!deadline.Pause())
-            ThrowBusy();
-    }
+            return true;
+        },
+        [](const JournalAtName&) { ThrowBusy(); });
 }
 
 // The journals beside a name whose file is gone, or is no database, are removed: they belong to nothing that
@@ -327,15 +343,9 @@ void RefuseJournalsThisUserMayNotRemove(const QFileInfo& target, const FileFound
 // was its would be taken for the saved document's.
 void WaitForJournalsOfAFileGone(const QFileInfo& target, const FileFound& found,
                                 const LockDeadline& deadline) {
-    for (;;) {
-        const auto journals = JournalsAt(target.filePath(), found);
-        const auto inUse = std::find_if(journals.begin(), journals.end(),
-                                        [](const JournalAtName& journal) { return journal.inUse; });
-        if (inUse == journals.end())
-            return;
-        if (!deadline.Pause())
-            RefuseJournalOfAFileGone(target, *inUse);
-    }
+    WaitWhileJournalsInUse(
+        target, found, deadline, [](const JournalAtName&) { return true; },
+        [&target](const JournalAtName& journal) { RefuseJournalOfAFileGone(target, journal); });
 }
 
 // What SQLite would make of the file at the name: a database is a regular file that starts as every SQLite
@@ -613,17 +623,17 @@ QString WriteDocumentToFile(const QString& document, const FileState* known) {
     const QString file = WriteTarget(document);
     const QFileInfo target(file);
     CheckWritable(target);
-    // Thrown past the connection that holds the file, so that it is let go before anyone is asked.
-    struct ChangedSinceKnown {};
+    // Thrown past the connection that holds the file, so that it is let go before anyone is asked; what it
+    // carries is the file as it stands once let go.
     const auto judge = [&file, known] {
         if (known && !(StateOf(file) == *known))
-            throw ChangedSinceKnown{};
+            throw FileChangedOutsideException({});
     };
     std::shared_ptr<SQLiteDatabase> settled;
     try {
         // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
         settled = SettleJournals(target, judge);
-    } catch (const ChangedSinceKnown&) {
+    } catch (const FileChangedOutsideException&) {
         throw FileChangedOutsideException(StateOf(file));
     }
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
@@ -683,12 +693,8 @@ bool ExportDatabase(const QString& file) {
     return Export(file, nullptr);
 }
 
-SaveOverResult ExportDatabaseOver(const QString& file, const FileState& known) {
-    try {
-        return {Export(file, &known), std::nullopt};
-    } catch (const FileChangedOutsideException& e) {
-        return {false, e.State()};
-    }
+bool ExportDatabaseOver(const QString& file, const FileState& known) {
+    return Export(file, &known);
 }
 
 } // namespace Module_Database

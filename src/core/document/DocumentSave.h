@@ -7,20 +7,9 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace Module_Database {
 
-// The ways round a refused save, as its messages end. File > Save As leaves the window on its own file: what
-// it writes is a copy.
-inline constexpr char kSaveACopyInWords[] =
-    "File > Save As... to save a copy of the document under another name.";
-inline constexpr char kSaveElsewhereInWords[] =
-    "another folder with File > Save As... to save a copy of the document.";
-
-// A save refused for a reason that its message states whole, in words for the user, naming the file or
-// folder in the way.
-PLENMOOR_EXCEPTION(SaveRefusedException, IOException)
 // A save refused because another program has the file open: SQLite would put that program's journal back
 // over the new file at its next open.
 PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
@@ -60,13 +49,9 @@ QString WriteDocumentToFile(const QString& file, const FileState* known = nullpt
 // WriteDocumentToFile that reports a refusal in its own words, another file error as "An error occurred.
 // Error: ...", and answers false; a save that stands answers true, after showing what it has to tell.
 bool ExportDatabase(const QString& file);
-// ExportDatabase into a file known to stand as given: one that stands otherwise is left as it is, nothing
-// is shown, and the answer carries how it stood once let go.
-struct SaveOverResult {
-    bool saved = false;
-    std::optional<FileState> changedOutside;
-};
-SaveOverResult ExportDatabaseOver(const QString& file, const FileState& known);
+// ExportDatabase into a file known to stand as given: one that stands otherwise is left as it is, nothing is
+// shown, and FileChangedOutsideException tells how it stood once let go.
+bool ExportDatabaseOver(const QString& file, const FileState& known);
 
 // Tests only: runs after the copy into the temporary file and before it replaces the target, so that a
 // test can make the write fail at its last step.

@@ -249,8 +249,9 @@ void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {
         destination.ThrowError(sqlite3_errcode(destination.mDb));
     int rc = sqlite3_backup_step(backup, -1);
     int finish = sqlite3_backup_finish(backup);
+    // A busy source may carry what its busy handler threw.
     if (rc != SQLITE_DONE)
-        throw DatabaseException(QString::fromUtf8(sqlite3_errstr(rc)), rc & 0xff);
+        ThrowError(rc);
     if (finish != SQLITE_OK)
         destination.ThrowError(finish);
 }

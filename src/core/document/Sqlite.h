@@ -130,3 +130,28 @@ private:
     QString mName;
     bool mDone = false;
 };
+
+// What SQLite keeps on the disk beside a database of a name, and where in the file it takes its locks.
+namespace SQLiteFiles {
+
+// First the rollback journal and the write-ahead log, changes not yet in the file that the next open of that
+// name replays into whatever file then bears it; then the log's index.
+inline constexpr char kRollbackJournalSuffix[] = "-journal";
+inline constexpr char kWriteAheadLogSuffix[] = "-wal";
+inline constexpr char kLogIndexSuffix[] = "-shm";
+inline constexpr const char* kCompanionSuffixes[] = {kRollbackJournalSuffix, kWriteAheadLogSuffix,
+                                                     kLogIndexSuffix};
+
+// The locks on a database file: the pending and the reserved byte and the shared range after them, where
+// SQLite holds them whatever the size of the file. A reader takes the pending byte for a moment and then the
+// shared range; only a writer ever takes the reserved byte.
+inline constexpr qint64 kPendingByte = 0x40000000;
+inline constexpr qint64 kSharedFirstByte = kPendingByte + 2;
+inline constexpr qint64 kSharedBytes = 510;
+inline constexpr qint64 kDatabaseLockBytes = 2 + kSharedBytes;
+// On the log's index: a byte for each lock of the log, then the one that every connection to it holds while
+// it has the log open.
+inline constexpr qint64 kIndexLockBytes = 120;
+inline constexpr qint64 kIndexLocks = 8 + 1;
+
+} // namespace SQLiteFiles

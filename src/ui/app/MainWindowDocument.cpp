@@ -91,19 +91,26 @@ bool MainWindow::SaveIntoOwnFile(const QString& file) {
     // asked; changed again meanwhile, it is asked about again.
     Module_Database::FileState known = Module_Database::MainDatabaseFileState();
     for (;;) {
-        const auto result = Module_Database::ExportDatabaseOver(file, known);
-        if (!result.changedOutside)
-            return result.saved;
-        known = *result.changedOutside;
+        try {
+            return Module_Database::ExportDatabaseOver(file, known);
+        } catch (const Module_Database::FileChangedOutsideException& e) {
+            known = e.State();
+        }
+        // Unless saved after all, what this window shows is not what its file holds: quitting or opening
+        // another document asks first.
         switch (AskAboutChangedFile(file, this)) {
         case Dialogs::Alternate:
             continue;
         case Dialogs::Action:
             // The document moves to the new file, so that its next save does not meet the same question.
-            return DoSaveAs(true);
+            if (DoSaveAs(true))
+                return true;
+            break;
         default:
-            return false;
+            break;
         }
+        Module_Database::SetChanged(true);
+        return false;
     }
 }
 
