@@ -22,6 +22,7 @@ QString gLastDocumentFile;
 // That file as this program last read or wrote it.
 FileState gLastDocumentState;
 bool gChanged = false;
+std::function<void()> gReadHook;
 
 std::vector<std::function<void()>>& Hooks() {
     static std::vector<std::function<void()>> hooks;
@@ -41,46 +42,77 @@ std::shared_ptr<SQLiteDatabase> ConnectTo(const QString& file, SQLiteDatabase::F
     return db;
 }
 
-// Copies the file's database into memory and answers the file as it stood when it was read. Another copy
-// of this program may replace the file while this one waits for its lock: the file waited on is then no
-// longer the document, and the one now in its place is read instead, at once. The file is asked whether
-// it was replaced once its first page is read under the lock, before the whole of it is read. All the
-// reads together wait no longer than one save can take.
+// Content alike: a log that was removed has a new status-change time, and nothing else of it changes.
+bool SameContent(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// In write-ahead mode the last connection to close removes the log, once it is all in the file. When nothing
+// was written into the log since the read began (or into the one the read made itself), the file holds just
+// what the read saw, with the log as it stood then, or none once removed. Otherwise the file is known as it
+// stood before the read: the frames written since are changes that this window has not seen.
+FileState StateOnceLetGo(const FileState& held, const FileFound& log, const FileState& before,
+                         const FileStamp& logBefore) {
+    if (!log.Found())
+        return held;
+    const FileStamp now = log.Stamp();
+    if (!(logBefore.exists ? SameContent(now, logBefore) : now.size == 0))
+        return before;
+    return log.Removed() ? WrittenState(held.file) : FileState{held.file, before.log, held.journal};
+}
+
+// Copies the file's database into memory and answers the state of the file it read. Another copy of this
+// program may replace the file while this one waits for its lock: the file waited on is then no longer the
+// document, and the one now in its place is read instead, at once, as often as that happens within the one
+// deadline. The file is asked whether it was replaced once its first page is read under the lock, before the
+// whole of it is read. Its state is taken through handles of the file and of its log found before SQLite let
+// go of them, never by the name afterwards, where another copy's save may by then have put its own file.
 FileState ReadFileInto(const QString& file, SQLiteDatabase& memory) {
-    constexpr int kRereads = 10;
     const LockDeadline deadline(
         [file] { RefuseJournalsThatAreNoFiles(DocumentUse::Open, file, WriteTarget(file)); });
     const auto locks = LocksOf(file);
-    for (int attempt = 0;; ++attempt) {
-        const bool lastRead = attempt == kRereads;
-        // Taken before the read, so that a save by someone else during it counts as a change; but a
-        // journal that a killed program left is put into the file by the read itself, and the file as it
-        // stands after that is the one this program read.
+    for (;;) {
         const QString target = WriteTarget(file);
         // SQLite looks for a journal beside the file that a link to the document names, opening the name as a
         // file; the user hears of it in a message instead of a window that never comes.
         RefuseJournalsThatAreNoFiles(DocumentUse::Open, file, target);
+        const QString logName = target + QLatin1String(SQLiteFiles::kWriteAheadLogSuffix);
+        // Found before SQLite opens the name: should another file come to bear it in between, the state kept
+        // is of a file no longer there, and the next save asks.
+        const FileFound read(target);
         const FileState before = StateOf(target);
-        const bool journal = before.log.exists || before.journal;
+        const FileStamp logBefore = StampOf(logName);
         auto source = ConnectTo(file, locks, deadline);
         try {
             source->ExecuteSQL(QStringLiteral("BEGIN"));
             // Takes the lock and reads the first page, not the schema: only the copy in memory needs it.
             source->ExecuteSQL(QStringLiteral("PRAGMA schema_version"));
         } catch (const DatabaseException& e) {
-            if (!IsBusy(e) || lastRead || deadline.hasExpired() || !source->HasMoved())
+            if (!IsBusy(e) || deadline.hasExpired() || !source->HasMoved())
                 throw;
             continue;
         }
-        if (source->HasMoved() && !lastRead && !deadline.hasExpired())
+        if (source->HasMoved() && !deadline.hasExpired())
             continue;
         source->BackupTo(memory);
+        // While the read still holds the file, so that no other program can have written it meanwhile; a
+        // journal that a killed program left has been put into it by the read itself.
+        FileState held = StateOf(read, target);
+        const FileFound log(logName);
         const bool moved = source->HasMoved();
         source->ExecuteSQL(QStringLiteral("COMMIT"));
-        // The last connection to a write-ahead log puts it into the file as it closes.
+        // In write-ahead mode the connection keeps its lock on the file until it closes, and its close would
+        // put the log into the file after the state is taken: the log goes in now, and the state after it.
+        if (log.Found()) {
+            source->Checkpoint();
+            held = StateOf(read, target);
+        }
         source.reset();
-        if (!moved || lastRead || deadline.hasExpired())
-            return journal ? StateOf(target) : before;
+        if (gReadHook)
+            gReadHook();
+        if (!moved || deadline.hasExpired())
+            return StateOnceLetGo(held, log, before, logBefore);
     }
 }
 
@@ -170,6 +202,10 @@ void AddDocumentReplacedHook(std::function<void()> hook) {
 
 bool HasDocument() {
     return gMainDatabase != nullptr;
+}
+
+void SetReadHookForTesting(std::function<void()> hook) {
+    gReadHook = std::move(hook);
 }
 
 void ResetForTesting() {

@@ -70,6 +70,9 @@ bool OpenMainDatabaseInMemory(const QString& file);
 // True once a document was completely created or opened in this run.
 bool HasDocument();
 
+// Tests only: runs each time an open has read the file and let go of it, before the open ends.
+void SetReadHookForTesting(std::function<void()> hook);
+
 // Tests only: forget the open document as if the program had just started.
 void ResetForTesting();
 

@@ -201,6 +201,15 @@ FileFound::~FileFound() {
         ::close(mFd);
 }
 
+FileStamp FileFound::Stamp() const {
+    return mFd >= 0 ? StampOfOpenFile(mFd) : FileStamp{};
+}
+
+bool FileFound::Removed() const {
+    struct stat status {};
+    return mFd >= 0 && ::fstat(mFd, &status) == 0 && status.st_nlink == 0;
+}
+
 bool FileFound::Held() const {
     if (mFd < 0)
         return false;
@@ -287,8 +296,10 @@ bool FileState::operator==(const FileState& other) const {
     return file == other.file && log == other.log && journal == other.journal;
 }
 
-FileState StateOf(const QString& file) {
-    FileState state{StampOf(file), {}, false};
+namespace {
+
+FileState StateWith(const FileStamp& stamp, const QString& file) {
+    FileState state{stamp, {}, false};
     for (const JournalAtName& journal : JournalsAt(file)) {
         if (!journal.holdsChanges)
             continue;
@@ -298,6 +309,16 @@ FileState StateOf(const QString& file) {
             state.journal = true;
     }
     return state;
+}
+
+} // namespace
+
+FileState StateOf(const QString& file) {
+    return StateWith(StampOf(file), file);
+}
+
+FileState StateOf(const FileFound& file, const QString& name) {
+    return StateWith(file.Stamp(), name);
 }
 
 FileState WrittenState(const FileStamp& written) {

@@ -71,10 +71,18 @@ public:
     // True when a program holds one of SQLite's locks on it. Looked at through a handle of its own, whose
     // closing lets go of every lock that this process holds on the file.
     bool Held() const;
+    bool Found() const { return mFd >= 0; }
+    // Its stamp, whatever name it bears now; none when nothing was found.
+    FileStamp Stamp() const;
+    // No name bears it any more.
+    bool Removed() const;
 
 private:
     int mFd = -1;
 };
+
+// The state of the file found, with what lies beside it under the name it was found at.
+FileState StateOf(const FileFound& file, const QString& name);
 
 // What bears one of those names beside the file, as the open, the save and the question whether the file was
 // changed outside the window all judge it.

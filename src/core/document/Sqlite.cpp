@@ -243,6 +243,11 @@ int SQLiteDatabase::LookAgain(void* connection, int) {
     }
 }
 
+void SQLiteDatabase::Checkpoint() {
+    // What is left in the log the next checkpoint puts there; there is nothing to tell.
+    sqlite3_wal_checkpoint_v2(mDb, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void SQLiteDatabase::BackupTo(SQLiteDatabase& destination) {
     sqlite3_backup* backup = sqlite3_backup_init(destination.mDb, "main", mDb, "main");
     if (!backup)

@@ -88,6 +88,10 @@ public:
     // once closed, would let go of the connection's locks); empty where the file ends before them.
     QByteArray ReadFromFile(qint64 offset, int size);
 
+    // Puts what it can of a write-ahead log into the file, waiting for no other connection, as the last
+    // connection to close it would; nothing in rollback mode.
+    void Checkpoint();
+
     // Copies this whole database over the destination in one pass (SQLite online backup).
     void BackupTo(SQLiteDatabase& destination);
     // The whole database as the bytes of a database file; DatabaseException when it cannot be made, and

@@ -69,16 +69,26 @@ private slots:
         QTest::addColumn<QString>("saveAsName");    // the Save As dialog's answer; empty: cancelled
         QTest::addColumn<QString>("documentFile");  // the document's file afterwards
         QTest::addColumn<QStringList>("inOwnFile"); // registrars in Roster.qvdblite afterwards
+        QTest::addColumn<bool>("savedFirst");       // this window saved before the file was changed outside
         const QStringList theirs = {QStringLiteral("OLD"), QStringLiteral("THEIRS")};
+        const QStringList mineThenTheirs = {QStringLiteral("OLD"), QStringLiteral("MINE"),
+                                            QStringLiteral("THEIRS")};
         QTest::newRow("save over it")
             << int(Dialogs::Alternate) << QString() << QStringLiteral("Roster.qvdblite")
-            << QStringList({QStringLiteral("OLD"), QStringLiteral("MINE")});
+            << QStringList({QStringLiteral("OLD"), QStringLiteral("MINE")}) << false;
         QTest::newRow("save as") << int(Dialogs::Action) << QStringLiteral("Mine")
-                                 << QStringLiteral("Mine.qvdblite") << theirs;
+                                 << QStringLiteral("Mine.qvdblite") << theirs << false;
         QTest::newRow("save as, dialog cancelled")
-            << int(Dialogs::Action) << QString() << QStringLiteral("Roster.qvdblite") << theirs;
+            << int(Dialogs::Action) << QString() << QStringLiteral("Roster.qvdblite") << theirs << false;
         QTest::newRow("cancel") << int(Dialogs::Cancel) << QString() << QStringLiteral("Roster.qvdblite")
-                                << theirs;
+                                << theirs << false;
+        // Nothing was left unsaved, but the file no longer holds what the window shows.
+        QTest::newRow("cancel, after a save of this window")
+            << int(Dialogs::Cancel) << QString() << QStringLiteral("Roster.qvdblite") << mineThenTheirs
+            << true;
+        QTest::newRow("save as, dialog cancelled, after a save of this window")
+            << int(Dialogs::Action) << QString() << QStringLiteral("Roster.qvdblite") << mineThenTheirs
+            << true;
     }
 
     void answers() {
@@ -86,7 +96,12 @@ private slots:
         QFETCH(QString, saveAsName);
         QFETCH(QString, documentFile);
         QFETCH(QStringList, inOwnFile);
+        QFETCH(bool, savedFirst);
         OpenedDocument d;
+        if (savedFirst) {
+            QVERIFY(d.f.window()->DoSave());
+            QVERIFY(!d.f.window()->isWindowModified());
+        }
         d.SavedElsewhere();
         const QByteArray theirBytes = Fixtures::FileHash(d.file);
         d.f.dialogs->NextAlert(answer);
@@ -96,6 +111,7 @@ private slots:
         const bool saved = d.f.window()->DoSave();
 
         QVERIFY(!d.f.dialogs->unanswered());
+        QVERIFY2(!d.f.dialogs->shown().empty(), "no question came");
         const auto& asked = d.f.dialogs->shown().front();
         QCOMPARE(asked.message, d.question());
         QCOMPARE(asked.explanation,
@@ -106,7 +122,9 @@ private slots:
         QCOMPARE(d.f.dialogs->shown().size(), std::size_t(answer == Dialogs::Action ? 2 : 1));
         const bool written = answer == Dialogs::Alternate || !saveAsName.isEmpty();
         QCOMPARE(saved, written);
+        // Unless written, the window holds what its file does not: its title says so, and quitting asks.
         QCOMPARE(Module_Database::Changed(), !written);
+        QCOMPARE(d.f.window()->isWindowModified(), !written);
         QCOMPARE(Module_Database::MainDatabaseFile(), d.f.path(documentFile));
         QCOMPARE(RegistrarsInFile(d.file), inOwnFile);
         if (!written) {
@@ -330,6 +348,67 @@ private slots:
         QCOMPARE(JournalsBeside(file), QStringList());
         if (killed)
             QCOMPARE(JournalVersions(file), QByteArray("\x01\x01"));
+    }
+
+    // Another program changes the document just as this one's open has read it and let go of it: another
+    // copy of this program saves over it, or an SQLite program that waited for the open's lock writes into
+    // it. What this window knows of the file is the file it read, even where the open put a killed program's
+    // journal into it: its save asks, and Cancel keeps the other program's change.
+    void aChangeJustAfterTheOpenIsAsked_data() {
+        QTest::addColumn<QString>("beside"); // what a killed program left beside the file
+        QTest::addColumn<QString>("other");  // "saves over it", "writes into it"
+        QTest::addColumn<QStringList>("opened");
+        const QStringList old = {QStringLiteral("OLD")};
+        const QStringList killed = {QStringLiteral("OLD"), QStringLiteral("KILLED")};
+        for (const QString& other : {QStringLiteral("saves over it"), QStringLiteral("writes into it")}) {
+            QTest::addRow("nothing beside, another program %s", qPrintable(other))
+                << QString() << other << old;
+            QTest::addRow("a rollback journal of a write half done, another program %s", qPrintable(other))
+                << QStringLiteral("-journal") << other << old;
+            QTest::addRow("a write-ahead log of a committed write, another program %s", qPrintable(other))
+                << QStringLiteral("-wal") << other << killed;
+        }
+    }
+    void aChangeJustAfterTheOpenIsAsked() {
+        QFETCH(QString, beside);
+        QFETCH(QString, other);
+        QFETCH(QStringList, opened);
+        Fixture f;
+        const QString file = f.path(QStringLiteral("Roster.qvdblite"));
+        MakeDocumentFile(file, QStringLiteral("OLD"));
+        if (!beside.isEmpty())
+            QVERIFY(KilledWhileWriting(file, beside == "-wal", "KILLED"));
+        QCOMPARE(JournalsBeside(file), beside.isEmpty() ? QStringList() : QStringList(beside));
+        // The other copy's save: its whole file, put in the document's place as this open lets go.
+        const QString theirs = f.path(QStringLiteral(".Roster.qvdblite.theirs"));
+        MakeDocumentFile(theirs, QStringLiteral("THEIRS"));
+        bool changed = false;
+        const HookGuard hook([] { Module_Database::SetReadHookForTesting({}); });
+        Module_Database::SetReadHookForTesting([&] {
+            if (changed)
+                return;
+            changed = other == "saves over it" ? std::rename(QFile::encodeName(theirs).constData(),
+                                                             QFile::encodeName(file).constData()) == 0
+                                               : OtherProgram(file).Add("THEIRS");
+        });
+        f.Start({file});
+        QVERIFY(changed);
+        QCOMPARE(OpenRegistrars(), opened);
+        Module_Database::DB().ExecuteSQL(QStringLiteral(
+            "INSERT INTO Registrars (LastName, FirstName, ShortName) VALUES ('M', 'E', 'MINE')"));
+        Module_Database::SetChanged(true);
+        f.dialogs->NextAlert(Dialogs::Cancel);
+
+        QVERIFY(!f.window()->DoSave());
+
+        QCOMPARE(f.dialogs->Texts(),
+                 QStringList{QStringLiteral("\"Roster.qvdblite\" was changed outside this window since you "
+                                            "opened or last saved it.")});
+        QVERIFY(Module_Database::Changed());
+        QCOMPARE(RegistrarsInFile(file), other == "saves over it"
+                                             ? QStringList{QStringLiteral("THEIRS")}
+                                             : opened + QStringList{QStringLiteral("THEIRS")});
+        QCOMPARE(JournalsBeside(file), QStringList());
     }
 
     // A killed program's journal is put into the file by the open itself: the first save asks nothing.
