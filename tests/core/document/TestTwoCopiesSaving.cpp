@@ -2,12 +2,14 @@
 // and when it saves it, and neither is refused. The other copy is a child run of this test program.
 #include "ChildRun.h"
 #include "Fixtures.h"
+#include "HookGuard.h"
 #include "OtherProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
 
 #include "core/document/Database.h"
 #include "core/document/DocumentSave.h"
+#include "core/document/LockWait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -137,6 +140,48 @@ private slots:
         const QByteArray failed = other.Failure();
         QVERIFY2(failed.isEmpty(), failed.constData());
         QCOMPARE(RegistrarsInFile(path), QStringList({"OLD", "A", "B"}));
+    }
+
+    // Other copies keep saving the document while this one opens it: each time the open waits, the save
+    // under way puts its file in the document's place, and the next save already holds the new file. The
+    // open waits its whole time, however many files it finds at the name, and reads the last one.
+    void anOpenWaitsItsWholeTimeBesideCopiesThatKeepSaving() {
+        constexpr int kSaves = 30;
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        SaveDocumentWith(path, {"OLD"});
+        // A save of another copy: its lock on the document, then its file in the document's place under
+        // the lock of the save after it. Connections of this process keep each other out as another
+        // process's would.
+        auto saving = std::make_unique<OtherProgram>(path);
+        QVERIFY(saving->Run("BEGIN EXCLUSIVE"));
+        int saves = 0;
+        bool placed = true;
+        const HookGuard hook([] { Module_Database::SetLockWaitHookForTesting({}); });
+        Module_Database::SetLockWaitHookForTesting([&] {
+            if (saves == kSaves) {
+                saving.reset();
+                return;
+            }
+            const QString next = dir.filePath(QStringLiteral("save %1").arg(++saves));
+            placed = placed && QFile::copy(path, next);
+            auto after = std::make_unique<OtherProgram>(next);
+            placed =
+                placed && after->Add(qPrintable(QStringLiteral("S%1").arg(saves))) &&
+                after->Run("BEGIN EXCLUSIVE") &&
+                std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) == 0;
+            saving = std::move(after);
+        });
+
+        const bool opened = Module_Database::OpenMainDatabase(path);
+
+        QVERIFY(placed);
+        QVERIFY(opened);
+        QCOMPARE(saves, kSaves);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        QCOMPARE(RegistrarsIn(Module_Database::DB()).size(), 1 + kSaves);
+        QCOMPARE(RegistrarsIn(Module_Database::DB()).last(), QStringLiteral("S%1").arg(kSaves));
     }
 
 private:
