@@ -135,6 +135,8 @@ JournalAtName LookAt(const QString& file, const char* suffix) {
     if (::lstat(native.constData(), &named) != 0)
         return journal;
     journal.owner = named.st_uid;
+    journal.device = named.st_dev;
+    journal.inode = named.st_ino;
     if (S_ISREG(named.st_mode)) {
         journal.kind = JournalAtName::Kind::File;
         return journal;
@@ -239,17 +241,38 @@ std::array<JournalAtName, 3> JournalsAt(const QString& file) {
     return journals;
 }
 
+namespace {
+
+std::function<void()> gHoldersLookHook;
+
+// Still the file that was looked at under that name.
+bool StillThere(const JournalAtName& journal) {
+    struct stat now {};
+    return ::lstat(QFile::encodeName(journal.path).constData(), &now) == 0 && now.st_dev == journal.device &&
+           now.st_ino == journal.inode;
+}
+
+} // namespace
+
 std::array<JournalAtName, 3> JournalsAt(const QString& file, const FileFound& database) {
     std::array<JournalAtName, 3> journals = JournalsAt(file);
     if (std::none_of(journals.begin(), journals.end(),
                      [](const JournalAtName& j) { return j.kind == JournalAtName::Kind::File; }))
         return journals;
+    if (gHoldersLookHook)
+        gHoldersLookHook();
     // Both are looked at, whatever the first answers.
     const bool index = IndexHeld(file + QLatin1String(kLogIndexSuffix));
     const bool held = database.Held();
+    // A program that let go since its journals were looked at removed them as it closed, before it let go of
+    // the file: a journal gone from its name by now was that program's, not one left behind.
     for (JournalAtName& journal : journals)
-        journal.inUse = journal.kind == JournalAtName::Kind::File && (index || held);
+        journal.inUse = journal.kind == JournalAtName::Kind::File && (index || held || !StillThere(journal));
     return journals;
+}
+
+void SetHoldersLookHookForTesting(std::function<void()> hook) {
+    gHoldersLookHook = std::move(hook);
 }
 
 std::optional<JournalAtName> JournalThatIsNoFile(const QString& file) {

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 #include <time.h>
@@ -93,12 +94,14 @@ struct JournalAtName {
     Kind kind = Kind::Nothing;
     // Of what bears the name (of a link, the link's).
     uid_t owner = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
     // SQLite would put what it holds into the file at its next open. One that cannot be read, or anything but
     // a file at a journal's name, counts: what it holds cannot be told, and a question too many costs the
     // user less than another program's changes saved over without one. The log's index holds none.
     bool holdsChanges = false;
-    // A program has it in use: it holds SQLite's lock on the file found at the name or on the log's index.
-    // Looked at only when asked.
+    // A program has it in use: it holds SQLite's lock on the file found at the name or on the log's index,
+    // or it let go of them just now, removing what it kept there. Looked at only when asked.
     bool inUse = false;
     // What it is, in words for the user: "an empty journal", "the index of a write-ahead log", "a named
     // pipe", "a link to a folder".
@@ -113,6 +116,9 @@ std::array<JournalAtName, 3> JournalsAt(const QString& file);
 // and of the file found, whose closing lets go of every lock that this process holds on them: asked only
 // where this process has no connection to the file.
 std::array<JournalAtName, 3> JournalsAt(const QString& file, const FileFound& database);
+// Tests only: runs each time the journals beside a file were looked at, before whether a program holds them
+// is.
+void SetHoldersLookHookForTesting(std::function<void()> hook);
 
 // One of those names beside the file that bears something SQLite cannot keep a journal or the log's index in:
 // a pipe, a folder, a socket, a device, or any link (SQLite opens none). SQLite takes whatever bears the name
