@@ -26,6 +26,8 @@ plant() {
 plant core/model/Term.h ui/app/App.h
 plant core/base/Variant.h core/document/Database.h
 plant core/document/Sqlite.h core/model/Roster.h
+plant core/document/DocumentFile.cpp core/document/Database.h
+plant core/document/LockWait.h core/document/DocumentFile.h
 plant ui/controls/EditableListBox.h ui/grid/RosterListBox.h
 plant ui/pages/registrars/RegisterRegistrarsPages.cpp ui/pages/rosters/cc_Rosters.h
 plant ui/grid/CellMarker.h ui/pages/PageRegistry.h

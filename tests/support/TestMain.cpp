@@ -1,4 +1,5 @@
-// Runs every registered test class. "test_x ClassName [qtest options]" runs one class only.
+// Runs every registered test class. "test_x ClassName [qtest options]" runs one class only, and
+// "test_x -ClassName" every class but that one.
 #include "TestRegistry.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -71,23 +73,31 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
 
     const char* only = nullptr;
+    std::vector<const char*> skipped;
     // A crash ends the program at once and fails the run; Qt Test's own handler could spin until the
     // time-out instead.
     static char noCrashHandler[] = "-nocrashhandler";
     std::vector<char*> args{argv[0], noCrashHandler};
-    for (int i = 1; i < argc; ++i) {
-        bool isClass = false;
+    const auto isClass = [](const char* name) {
         for (const auto& entry : TestRegistry::Entries())
-            isClass = isClass || std::strcmp(entry.name, argv[i]) == 0;
-        if (isClass)
+            if (std::strcmp(entry.name, name) == 0)
+                return true;
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        if (isClass(argv[i]))
             only = argv[i];
+        else if (argv[i][0] == '-' && isClass(argv[i] + 1))
+            skipped.push_back(argv[i] + 1);
         else
             args.push_back(argv[i]);
     }
 
     int failures = 0;
     for (const auto& entry : TestRegistry::Entries()) {
-        if (only && std::strcmp(entry.name, only) != 0)
+        if ((only && std::strcmp(entry.name, only) != 0) ||
+            std::any_of(skipped.begin(), skipped.end(),
+                        [&entry](const char* name) { return std::strcmp(entry.name, name) == 0; }))
             continue;
         failures += RunClass(entry, static_cast<int>(args.size()), args.data());
     }

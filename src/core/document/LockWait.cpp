@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -25,14 +26,35 @@ namespace Module_Database {
 using SQLiteFiles::kCompanionSuffixes;
 using SQLiteFiles::kDatabaseLockBytes;
 using SQLiteFiles::kPendingByte;
+using SQLiteFiles::kSharedBytes;
+using SQLiteFiles::kSharedFirstByte;
 
 namespace {
 
 std::function<void()> gLockWaitHook;
+std::function<void(std::chrono::nanoseconds, std::chrono::nanoseconds)> gLockSleepHook;
+// Run in the thread that makes the lock request, while a test may set it from another.
+std::mutex gLockGrantedHookMutex;
+std::function<void()> gLockGrantedHook;
 
 void LockWaitBegins() {
     if (gLockWaitHook)
         gLockWaitHook();
+}
+
+void LockWaitSleeps(std::chrono::nanoseconds longest, std::chrono::nanoseconds left) {
+    if (gLockSleepHook)
+        gLockSleepHook(longest, left);
+}
+
+void LockGranted() {
+    std::function<void()> hook;
+    {
+        const std::lock_guard lock(gLockGrantedHookMutex);
+        hook = gLockGrantedHook;
+    }
+    if (hook)
+        hook();
 }
 
 // Who holds a write lock on SQLite's lock bytes, as a lock request of this program's own handle sees it.
@@ -55,6 +77,32 @@ Writer WriterOfLockBytes(int fd, pid_t own, struct flock& held) {
     if (held.l_type == F_UNLCK)
         return Writer::None;
     return held.l_pid == own ? Writer::Own : Writer::Other;
+}
+
+// The bytes of a lock held that a reader's own lock takes, in wanted: the shared range, or else the pending
+// byte. A read lock there is granted once readers may come in again, and held for a moment, keeps out no
+// more than a reader does: above all not the next write of the program waited for, whose reserved byte only
+// writers ever take. False for a lock on the reserved byte alone (a writer not yet come to its commit): no
+// lock request can wait for it without taking that byte.
+bool ReadersPartOf(const struct flock& held, struct flock& wanted) {
+    // A lock to the end of the file, however long it grows, has no length.
+    const qint64 first = held.l_start;
+    const qint64 end = held.l_len == 0 ? std::numeric_limits<qint64>::max() : first + held.l_len;
+    const qint64 sharedFirst = std::max(first, kSharedFirstByte);
+    const qint64 sharedEnd = std::min(end, kSharedFirstByte + kSharedBytes);
+    wanted = {};
+    wanted.l_whence = SEEK_SET;
+    if (sharedFirst < sharedEnd) {
+        wanted.l_start = sharedFirst;
+        wanted.l_len = sharedEnd - sharedFirst;
+        return true;
+    }
+    if (first <= kPendingByte && kPendingByte < end) {
+        wanted.l_start = kPendingByte;
+        wanted.l_len = 1;
+        return true;
+    }
+    return false;
 }
 
 // The signal that ends a lock request that waits, sent to the thread that makes it; its handler does
@@ -81,10 +129,10 @@ timespec TimespecOf(std::chrono::nanoseconds length) {
 }
 
 // A thread that waits in the system for a lock on SQLite's lock bytes to be let go, and tells the thread
-// that waits on it as soon as it is. It asks for a read lock on the bytes of that lock alone, and gives it
-// back at once: so it waits for that writer only, never for readers, and never for this program's own
-// locks beside them. A lock request through a handle of its own (an open file description's lock) takes
-// no part in SQLite's locks, which are the process's: closing it lets go of none of them.
+// that waits on it as soon as it is. It asks for a read lock on the bytes of that lock alone that a reader
+// takes, and gives it back at once: so it waits for that writer only, never for readers, and never for this
+// program's own locks beside them. A lock request through a handle of its own (an open file description's
+// lock) takes no part in SQLite's locks, which are the process's: closing it lets go of none of them.
 class ReleaseWaiter {
 public:
     explicit ReleaseWaiter(int fd) : mFd(fd), mLetGo(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
@@ -115,9 +163,9 @@ public:
         const std::lock_guard lock(mMutex);
         return mRequesting;
     }
-    // Waits for the lock that held describes, unless a lock asked for before is still waited for. False
-    // where no lock request can wait.
-    bool Ask(const struct flock& held) {
+    // Waits for a read lock on those bytes to be granted, unless a lock asked for before is still waited
+    // for. False where no lock request can wait.
+    bool Ask(const struct flock& wanted) {
         std::unique_lock lock(mMutex);
         if (!mThread.joinable() && !mBroken) {
             mBroken = mLetGo < 0 || WakeSignal() == 0;
@@ -127,7 +175,7 @@ public:
         if (mBroken)
             return false;
         if (!mRequesting) {
-            mWanted = held;
+            mWanted = wanted;
             mAsked = true;
             mChanged.notify_all();
         }
@@ -160,6 +208,7 @@ private:
             const int answer = ::fcntl(mFd, F_OFD_SETLKW, &request);
             const int error = answer == 0 ? 0 : errno;
             if (answer == 0) {
+                LockGranted();
                 request.l_type = F_UNLCK;
                 ::fcntl(mFd, F_OFD_SETLK, &request);
                 ::eventfd_write(mLetGo, 1);
@@ -301,13 +350,17 @@ private:
             if (writer == Writer::None)
                 return;
         }
+        struct flock wanted {};
+        const bool request = waiting || ((writer == Writer::Other || writer == Writer::Own) &&
+                                         ReadersPartOf(held, wanted) && mWaiter->Ask(wanted));
         // Another program's lock wakes the wait when it goes, and the names when they change: the names are
-        // looked at meanwhile only for changes that the system does not tell (on a network share).
+        // looked at meanwhile only for changes that the system does not tell (on a network share). A lock
+        // that no request waits for is looked at again after a pause.
         const auto waited = now - mSince;
-        const auto longest =
-            std::min(writer == Writer::Other ? LookAfter(waited) : PauseAfter(waited), mDeadline.Left());
-        const bool request =
-            waiting || ((writer == Writer::Other || writer == Writer::Own) && mWaiter->Ask(held));
+        const auto untilTheDeadline = mDeadline.Left();
+        const auto longest = std::min(
+            request && writer == Writer::Other ? LookAfter(waited) : PauseAfter(waited), untilTheDeadline);
+        LockWaitSleeps(longest, untilTheDeadline);
         const pollfd each[] = {{request ? mWaiter->LetGo() : -1, POLLIN, 0},
                                {mNames ? mNames->Handle() : -1, POLLIN, 0}};
         pollfd ready[2] = {each[0], each[1]};
@@ -357,7 +410,9 @@ bool LockDeadline::Pause() const {
     const nanoseconds left = Left();
     if (left <= nanoseconds::zero())
         return false;
-    std::this_thread::sleep_for(std::min(PauseAfter(milliseconds(kLockWaitMilliseconds) - left), left));
+    const nanoseconds longest = std::min(PauseAfter(milliseconds(kLockWaitMilliseconds) - left), left);
+    LockWaitSleeps(longest, left);
+    std::this_thread::sleep_for(longest);
     LookBeforeTry();
     return true;
 }
@@ -401,6 +456,16 @@ std::chrono::nanoseconds LockDeadline::Varied(std::chrono::nanoseconds length) {
 
 void SetLockWaitHookForTesting(std::function<void()> hook) {
     gLockWaitHook = std::move(hook);
+}
+
+void SetLockSleepHookForTesting(
+    std::function<void(std::chrono::nanoseconds longest, std::chrono::nanoseconds left)> hook) {
+    gLockSleepHook = std::move(hook);
+}
+
+void SetLockGrantedHookForTesting(std::function<void()> hook) {
+    const std::lock_guard lock(gLockGrantedHookMutex);
+    gLockGrantedHook = std::move(hook);
 }
 
 } // namespace Module_Database

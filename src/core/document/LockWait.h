@@ -20,9 +20,10 @@ constexpr int kLockWaitMilliseconds = 5000;
 // that it takes the lock as soon as it is free however long it waited, and costs next to nothing
 // meanwhile. It hears from the system too when the file's name or a journal's name changes: a file put in
 // the place of the one waited on, or a journal's name that came to bear something other than a file, ends
-// the wait at once. Where no lock request can wait (the lock is this program's own, SQLite found a lock
-// that the system does not show, or a file system gives no such requests), the wait pauses instead: every
-// tenth of a millisecond at first, then the less often the longer that lasts.
+// the wait at once. Where no lock request can wait (the lock is this program's own, or that of another
+// program's write not yet come to its commit, SQLite found a lock that the system does not show, or a file
+// system gives no such requests), the wait pauses instead: every tenth of a millisecond at first, then the
+// less often the longer that lasts.
 class LockDeadline : private QDeadlineTimer {
 public:
     // Runs before each try for the lock once the wait has begun, and throws the caller's refusal when a
@@ -56,5 +57,12 @@ private:
 // Tests only: runs each time an open or a save begins to wait for another program's lock, in the thread
 // that waits.
 void SetLockWaitHookForTesting(std::function<void()> hook);
+// Tests only: runs each time that wait sleeps, or waits in the system, in the thread that waits: with the
+// longest it is to last, and what the deadline leaves of the whole wait.
+void SetLockSleepHookForTesting(
+    std::function<void(std::chrono::nanoseconds longest, std::chrono::nanoseconds left)> hook);
+// Tests only: runs each time a lock request that waits for another program's lock is granted, in the
+// thread that made it, while it holds the lock: before it gives it back.
+void SetLockGrantedHookForTesting(std::function<void()> hook);
 
 } // namespace Module_Database

@@ -3,6 +3,7 @@
 #include "ChildRun.h"
 #include "Fixtures.h"
 #include "ForkedProgram.h"
+#include "HookGuard.h"
 #include "OtherProgram.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
@@ -22,13 +23,16 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -208,11 +212,20 @@ bool WaitFor(const QString& mark) {
     return QFileInfo::exists(mark);
 }
 
-// The times this thread fell asleep (its voluntary context switches) so far.
-long SleepsOfThisThread() {
+// What this thread has spent so far: the processor's time, and the times it fell asleep (its voluntary
+// context switches).
+struct ThreadUsage {
+    std::chrono::microseconds cpu{0};
+    long sleeps = 0;
+};
+
+ThreadUsage UsageOfThisThread() {
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
+    const auto time = [](const timeval& spent) {
+        return std::chrono::seconds(spent.tv_sec) + std::chrono::microseconds(spent.tv_usec);
+    };
+    return {time(usage.ru_utime) + time(usage.ru_stime), usage.ru_nvcsw};
 }
 
 } // namespace
@@ -224,6 +237,8 @@ private slots:
     void cleanup() {
         Module_Database::SetWriteFaultForTesting({});
         Module_Database::SetLockWaitHookForTesting({});
+        Module_Database::SetLockSleepHookForTesting({});
+        Module_Database::SetLockGrantedHookForTesting({});
         Module_Database::ResetForTesting();
     }
 
@@ -408,6 +423,8 @@ private slots:
         QTest::newRow("has it open in write-ahead mode past the wait") << "open" << inUse << log;
         QTest::newRow("has it open in write-ahead mode and closes it once the save looked at it")
             << "closes" << QString() << QStringList();
+        QTest::newRow("has it open in write-ahead mode and closes it as the save looks at who holds it")
+            << "closes as looked at" << QString() << QStringList();
         QTest::newRow("was killed after a write in write-ahead mode")
             << "killed"
             << left.arg("%1", "Roster.qvdblite-wal", "",
@@ -455,6 +472,13 @@ private slots:
         // Let go once the save has looked at whether a program has the log open.
         if (other == "closes")
             QVERIFY(program->RunOnceLookedAt(path + "-shm", {}));
+        // The program closes after the save looked at the names, before it looks at their holders.
+        const HookGuard closes([] { Module_Database::SetHoldersLookHookForTesting({}); });
+        if (other == "closes as looked at")
+            Module_Database::SetHoldersLookHookForTesting([&program, done = false]() mutable {
+                if (!std::exchange(done, true))
+                    program->Close();
+            });
         const QByteArray before = Fixtures::FileHash(path);
 
         const QString answer = RunWithoutPrivileges([&] {
@@ -466,7 +490,8 @@ private slots:
             QSKIP("root cannot become an unprivileged user here");
         if (shown.isEmpty()) {
             QCOMPARE(answer, QString("saved"));
-            QVERIFY(program->Answer());
+            if (other == "closes")
+                QVERIFY(program->Answer());
             QCOMPARE(RegistrarsInFile(path), kMine);
         } else {
             QCOMPARE(answer, "not saved\n" + QString(shown).replace("%1", shared));
@@ -1034,87 +1059,159 @@ private slots:
         }
     }
 
-    // Another program holds the document's lock for longer than a save or an open waits for it; each gives
-    // up once its wait is over. Looking at the lock every tenth of a millisecond for all that time would
-    // cost more than a save itself: this thread sleeps between looks, at most some hundreds of times.
+    // A lock on the document is held for longer than a save or an open waits for it: by another connection
+    // of this process; by another program in a process of its own; by another program's write under way,
+    // which keeps out a save but not an open and which no lock request can wait for, while a third program
+    // reads; or by another program that let go of its lock once the open's wait had asked the system for
+    // it, and at once began to commit a write while a third program read: refused, it keeps its pending
+    // lock, as a program with no busy timeout does until it tries again. Each gives up once its wait is
+    // over. Looking at the lock every tenth of a millisecond for all that time would cost more than a save
+    // itself: this thread sleeps between looks, at most some hundreds of times, and spends some
+    // milliseconds in all, where a wait that spun would spend seconds.
     void aLockHeldLongerThanTheWaitIsLookedAtSeldom_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("save") << "save"
-                              << QStringList{"Another program has \"Roster.qvdblite\" open, so it cannot be "
-                                             "saved over now. Close it in the other program and save again, "
-                                             "or choose File > Save As... to save a copy of the document "
-                                             "under another name."};
-        QTest::newRow("open") << "open" << QStringList();
+        QTest::addColumn<QString>("holder");
+        const QStringList refused{"Another program has \"Roster.qvdblite\" open, so it cannot be saved over "
+                                  "now. Close it in the other program and save again, or choose File > Save "
+                                  "As... to save a copy of the document under another name."};
+        QTest::newRow("save") << "save" << refused << "this process";
+        QTest::newRow("open") << "open" << QStringList() << "this process";
+        QTest::newRow("save beside another process") << "save" << refused << "another process";
+        QTest::newRow("open beside another process") << "open" << QStringList() << "another process";
+        QTest::newRow("save beside another process's write and a third's read")
+            << "save" << refused << "a write under way";
+        QTest::newRow("open beside another process's commit left pending")
+            << "open" << QStringList() << "a commit left pending";
     }
     void aLockHeldLongerThanTheWaitIsLookedAtSeldom() {
+        using namespace std::chrono_literals;
         QFETCH(QString, action);
         QFETCH(QStringList, shown);
+        QFETCH(QString, holder);
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveOldThenAddMine(path));
-        OtherProgram holder(path);
-        QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+        // A program forked after another holds that one's pipe of commands open too: the last forked is to
+        // end first.
+        std::unique_ptr<OtherProgram> here;
+        std::unique_ptr<ForkedProgram> reader;
+        std::unique_ptr<ForkedProgram> writer;
+        if (holder == "a write under way" || holder == "a commit left pending") {
+            reader = std::make_unique<ForkedProgram>(path);
+            QVERIFY(reader->Started());
+        }
+        // Its read began before the write.
+        if (holder == "a write under way")
+            QVERIFY(reader->Run("BEGIN; SELECT count(*) FROM Registrars"));
+        if (holder == "this process") {
+            here = std::make_unique<OtherProgram>(path);
+            QVERIFY(here->Run("BEGIN EXCLUSIVE"));
+        } else {
+            writer = std::make_unique<ForkedProgram>(path);
+            QVERIFY(writer->Started());
+            QVERIFY(writer->Run(holder == "a write under way" ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE"));
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        int waits = 0;
+        bool letGo = false;
+        bool committed = false;
+        bool leftPending = false;
+        const HookGuard unhook([] {
+            Module_Database::SetLockWaitHookForTesting({});
+            Module_Database::SetLockGrantedHookForTesting({});
+        });
+        // The writer lets go once the first wait has asked the system for its lock, and commits while the
+        // wait holds the lock it was granted; this thread waits for that (a hang detector, not a time
+        // limit), so that the open takes no lock before it.
+        if (holder == "a commit left pending") {
+            Module_Database::SetLockWaitHookForTesting([&] {
+                if (++waits != 2)
+                    return;
+                letGo = writer->Run("ROLLBACK");
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, 60s, [&] { return committed; });
+            });
+            Module_Database::SetLockGrantedHookForTesting([&] {
+                const std::lock_guard lock(mutex);
+                if (committed)
+                    return;
+                leftPending =
+                    reader->Run("BEGIN; SELECT count(*) FROM Registrars") &&
+                    !writer->Run("BEGIN IMMEDIATE; INSERT INTO Registrars (ShortName) VALUES ('THEIRS'); "
+                                 "COMMIT") &&
+                    reader->Run("COMMIT");
+                committed = true;
+                changed.notify_all();
+            });
+        }
 
-        const long sleptBefore = SleepsOfThisThread();
+        const ThreadUsage before = UsageOfThisThread();
         QVERIFY(!SaveOrOpen(action, path));
-        const long slept = SleepsOfThisThread() - sleptBefore;
+        const ThreadUsage after = UsageOfThisThread();
 
         QCOMPARE(dialogs->Texts(), shown);
+        if (holder == "a commit left pending") {
+            QVERIFY(letGo);
+            QVERIFY(leftPending);
+        }
+        const long slept = after.sleeps - before.sleeps;
+        const auto cpu = std::chrono::duration_cast<std::chrono::milliseconds>(after.cpu - before.cpu);
         QVERIFY2(slept <= 500, qPrintable(QString::number(slept)));
+        QVERIFY2(cpu.count() <= 250, qPrintable(QStringLiteral("%1 ms").arg(cpu.count())));
     }
 
-    // Two other programs read the document in turn, each for 30 ms, the second beginning 15 ms into the
-    // first's read, so that one of them reads at any moment. A save that held nothing between its tries
-    // would find one of them reading at each; the pending lock that it keeps while it waits lets the read
-    // under way end and no new one begin, so that it gets in once that read has ended.
+    // Two other programs (processes of their own) read the document in turns: each ends its read only once
+    // the other has begun a read of its own, or was refused one, so that one of them reads at every moment
+    // unless something keeps the next read out. The turn passes each time the save begins to wait. A save
+    // that held nothing between its tries would find the next reader reading at each, until its wait is
+    // over; the pending lock that it keeps while it waits lets the read under way end and no new one begin,
+    // so that it gets in once that read has ended.
     void readersTakingTurnsDoNotKeepTheSaveOut() {
-        using namespace std::chrono_literals;
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
         const QString path = dir.filePath("Roster.qvdblite");
         QVERIFY(SaveOldThenAddMine(path));
-        std::atomic<bool> stop{false};
-        std::atomic<int> reading[2] = {0, 0};
-        const auto reader = [&](int index) {
-            OtherProgram other(path);
-            if (index == 1) {
-                while (reading[0] == 0 && !stop)
-                    std::this_thread::sleep_for(1ms);
-                std::this_thread::sleep_for(15ms);
-            }
-            while (!stop) {
-                const auto begun = std::chrono::steady_clock::now();
-                const bool read = other.Run("BEGIN") && other.Run("SELECT count(*) FROM Registrars");
-                if (read) {
-                    ++reading[index];
-                    std::this_thread::sleep_until(begun + 30ms);
-                }
-                other.Run("COMMIT");
-                // Kept out by the save.
-                if (!read)
-                    std::this_thread::sleep_for(1ms);
-            }
+        ForkedProgram first(path);
+        ForkedProgram second(path);
+        QVERIFY(first.Started() && second.Started());
+        ForkedProgram* const readers[] = {&first, &second};
+        // A read begins once it holds the lock that its first statement takes; a refused one is ended.
+        const auto beginRead = [](ForkedProgram& reader) {
+            if (reader.Run("BEGIN; SELECT count(*) FROM Registrars"))
+                return true;
+            reader.Run("ROLLBACK");
+            return false;
         };
-        std::thread first(reader, 0);
-        std::thread second(reader, 1);
-        while (reading[1] == 0)
-            std::this_thread::sleep_for(1ms);
+        QVERIFY(beginRead(first));
+        int reading = 0; // -1 once neither reads
+        int refused = 0;
+        const HookGuard unhook([] { Module_Database::SetLockWaitHookForTesting({}); });
+        Module_Database::SetLockWaitHookForTesting([&] {
+            const int next = reading == 0 ? 1 : 0;
+            const bool began = beginRead(*readers[next]);
+            if (reading >= 0)
+                readers[reading]->Run("COMMIT");
+            reading = began ? next : -1;
+            refused += began ? 0 : 1;
+        });
 
         const bool saved = Module_Database::ExportDatabase(path);
-        stop = true;
-        first.join();
-        second.join();
+        if (reading >= 0)
+            readers[reading]->Run("COMMIT");
 
         QVERIFY(saved);
+        QVERIFY(refused > 0);
         QCOMPARE(dialogs->Texts(), QStringList());
         Module_Database::ResetForTesting();
         QCOMPARE(RegistrarsInFile(path), kMine);
     }
 
     // Another program (a process of its own) holds the document's lock for longer than a save or an open
-    // waits for it. Each gives up once its five seconds are over: not before, and not a pause later.
+    // waits for it. Each gives up once its five seconds are over: not before, and not a pause later, as
+    // none of its sleeps was to last past its deadline.
     void aWaitEndsWhenItsTimeIsOver_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("shown");
@@ -1130,8 +1227,6 @@ private slots:
         QFETCH(QStringList, shown);
         if (qEnvironmentVariableIsSet(kHolderMarks))
             return HoldAsAnotherProcess();
-        // What ends the wait past its time: the system's wake-up of this thread, and the refusal.
-        constexpr qint64 kLate = 50;
         ScriptedDialogsGuard dialogs;
         QTemporaryDir dir;
         QTemporaryDir marks;
@@ -1140,6 +1235,17 @@ private slots:
         const auto holder = HoldingProgram(path, marks, "for ever");
         if (!holder)
             return;
+        int sleeps = 0;
+        QStringList pastTheDeadline;
+        const HookGuard unhook([] { Module_Database::SetLockSleepHookForTesting({}); });
+        Module_Database::SetLockSleepHookForTesting(
+            [&](std::chrono::nanoseconds longest, std::chrono::nanoseconds left) {
+                ++sleeps;
+                if (longest > left)
+                    pastTheDeadline << QStringLiteral("%1 ns with %2 ns left")
+                                           .arg(qint64(longest.count()))
+                                           .arg(qint64(left.count()));
+            });
 
         QElapsedTimer waited;
         waited.start();
@@ -1151,15 +1257,16 @@ private slots:
         QVERIFY2(failed.isEmpty(), failed.constData());
         QVERIFY(!done);
         QCOMPARE(dialogs->Texts(), shown);
-        QVERIFY2(elapsed >= Module_Database::kLockWaitMilliseconds &&
-                     elapsed <= Module_Database::kLockWaitMilliseconds + kLate,
-                 qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= Module_Database::kLockWaitMilliseconds, qPrintable(QString::number(elapsed)));
+        QVERIFY(sleeps > 0);
+        QVERIFY2(pastTheDeadline.isEmpty(), qPrintable(pastTheDeadline.join(", ")));
     }
 
     // Another program (a process of its own) holds the document's lock for a second at a time, and takes it
-    // back 10 ms after each time it let go of it, unless a save or an open has taken it meanwhile. The save
-    // or the open that waits for it takes it as soon as it is let go, however long it has waited: the
-    // first time, or, on a machine too busy to wake it within the 10 ms, the second.
+    // back 10 ms after it let go of it, waiting out a save or an open that took it meanwhile; after the
+    // second time it keeps it. The save or the open that waits for it takes it as soon as it is let go,
+    // however long it has waited: the first time, or, on a machine too busy to wake it within the 10 ms,
+    // the second; past that it would find the lock held until its wait is over.
     void aWaitTakesTheLockWhenItIsLetGo_data() {
         QTest::addColumn<QString>("action");
         QTest::newRow("save") << "save";
@@ -1183,14 +1290,83 @@ private slots:
         });
 
         const bool done = SaveOrOpen(action, path);
-        const QStringList letGo = QDir(marks.path()).entryList({"let go *"}, QDir::Files);
         Leave(marks.filePath("done"));
         const QByteArray failed = holder->Failure();
 
         QVERIFY2(failed.isEmpty(), failed.constData());
         QVERIFY(done);
         QCOMPARE(dialogs->Texts(), QStringList());
-        QVERIFY2(!letGo.isEmpty() && letGo.size() <= 2, qPrintable(letGo.join(", ")));
+    }
+
+    // Another program with no busy timeout (SQLite's own default) lets go of its exclusive lock while a save
+    // or an open waits for it, and at once begins its next write, while the wait still holds the lock that
+    // the system granted it. That lock is a reader's: it never takes the reserved byte that the write
+    // needs, and the write is not refused. The program lets go once the wait has asked the system for the
+    // lock (the second time the wait begins), and ends its write the next time, which only a save, kept
+    // out by it, comes to.
+    void theNextWriteOfTheProgramWaitedForIsNotRefused_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("save") << "save";
+        QTest::newRow("open") << "open";
+    }
+    void theNextWriteOfTheProgramWaitedForIsNotRefused() {
+        using namespace std::chrono_literals;
+        QFETCH(QString, action);
+        ScriptedDialogsGuard dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Roster.qvdblite");
+        QVERIFY(SaveOldThenAddMine(path));
+        ForkedProgram other(path);
+        QVERIFY(other.Started());
+        QVERIFY(other.Run("BEGIN EXCLUSIVE"));
+        std::mutex mutex;
+        std::condition_variable changed;
+        int waits = 0;
+        bool rolledBack = false;
+        bool letGo = false;
+        bool tried = false;
+        bool began = false;
+        bool writing = false;
+        const HookGuard unhook([] {
+            Module_Database::SetLockWaitHookForTesting({});
+            Module_Database::SetLockGrantedHookForTesting({});
+        });
+        // The waits of this thread. The one that lets go waits until the other program has tried its write (a
+        // hang detector, not a time limit): a save or an open that took a lock of its own before that would
+        // refuse the write as any other program may.
+        Module_Database::SetLockWaitHookForTesting([&] {
+            if (++waits == 2) {
+                rolledBack = other.Run("ROLLBACK");
+                std::unique_lock lock(mutex);
+                letGo = true;
+                changed.notify_all();
+                changed.wait_for(lock, 60s, [&] { return tried; });
+            } else if (waits == 3 && writing) {
+                writing = !other.Run("ROLLBACK");
+            }
+        });
+        // The thread that waits in the system for the lock, while it holds it.
+        Module_Database::SetLockGrantedHookForTesting([&] {
+            std::unique_lock lock(mutex);
+            if (tried || !changed.wait_for(lock, 60s, [&] { return letGo; }))
+                return;
+            began = other.Run("BEGIN IMMEDIATE");
+            writing = began;
+            tried = true;
+            changed.notify_all();
+        });
+
+        const bool done = SaveOrOpen(action, path);
+        if (writing)
+            other.Run("ROLLBACK");
+
+        QVERIFY(rolledBack);
+        QVERIFY(tried);
+        QVERIFY(began);
+        QVERIFY(done);
+        QCOMPARE(dialogs->Texts(), QStringList());
+        Module_Database::ResetForTesting();
+        QCOMPARE(RegistrarsInFile(path), action == "save" ? kMine : QStringList{"OLD"});
     }
 
     // A hard link to the document under a temporary's name (a backup tool's, or a user's) is no save's
@@ -1260,9 +1436,9 @@ private:
         return nullptr;
     }
 
-    // In a child run: holds the document's lock, and lets go of it when the test is done; or, once the test
-    // began to wait for it, for a second at a time, and takes it back 10 ms after each time it let go,
-    // waiting out whoever took it meanwhile, four times at most.
+    // In a child run: holds the document's lock, and lets go of it when the test is done; "in turns", once
+    // the test began to wait for it, it lets go of it after a second and takes it back 10 ms later, waiting
+    // out whoever took it meanwhile, twice, unless the test is done by then.
     void HoldAsAnotherProcess() {
         using namespace std::chrono_literals;
         const QString marks = qEnvironmentVariable(kHolderMarks);
@@ -1270,19 +1446,16 @@ private:
         holder.WaitForLocks(60000);
         QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
         Leave(marks + "/holding");
-        if (qEnvironmentVariable(kHolderTurns) == "for ever") {
-            QVERIFY(WaitFor(marks + "/done"));
-            return;
+        if (qEnvironmentVariable(kHolderTurns) == "in turns") {
+            QVERIFY(WaitFor(marks + "/waiting"));
+            for (int turn = 1; turn <= 2 && !QFileInfo::exists(marks + "/done"); ++turn) {
+                std::this_thread::sleep_for(1s);
+                QVERIFY(holder.Run("ROLLBACK"));
+                std::this_thread::sleep_for(10ms);
+                QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
+            }
         }
-        QVERIFY(WaitFor(marks + "/waiting"));
-        for (int turn = 1; turn <= 4 && !QFileInfo::exists(marks + "/done"); ++turn) {
-            std::this_thread::sleep_for(1s);
-            QVERIFY(holder.Run("ROLLBACK"));
-            Leave(marks + QStringLiteral("/let go %1").arg(turn));
-            std::this_thread::sleep_for(10ms);
-            QVERIFY(holder.Run("BEGIN EXCLUSIVE"));
-        }
-        holder.Run("ROLLBACK");
+        QVERIFY(WaitFor(marks + "/done"));
     }
 
     // In a child run: writes at once, or finds the file locked.
