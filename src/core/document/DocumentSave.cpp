@@ -90,6 +90,7 @@ bool SameFile(int fd, const QByteArray& path) {
 
 std::function<void()> gWriteFault;
 std::function<void(const QString&)> gTemporaryMadeHook;
+std::function<void()> gLetGoHook;
 
 // What the system gives a file that a program creates (0666 less the umask); the temporary file itself
 // is created private.
@@ -614,6 +615,10 @@ void SetWriteFaultForTesting(std::function<void()> fault) {
     gWriteFault = std::move(fault);
 }
 
+void SetLetGoHookForTesting(std::function<void()> hook) {
+    gLetGoHook = std::move(hook);
+}
+
 void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook) {
     gTemporaryMadeHook = std::move(hook);
 }
@@ -623,18 +628,28 @@ QString WriteDocumentToFile(const QString& document, const FileState* known) {
     const QString file = WriteTarget(document);
     const QFileInfo target(file);
     CheckWritable(target);
-    // Thrown past the connection that holds the file, so that it is let go before anyone is asked; what it
-    // carries is the file as it stands once let go.
+    // Thrown past the connection that holds the file, so that it is let go before anyone is asked. It carries
+    // the file as judged under the lock: looked up by name once let go, it could be another copy's save that
+    // landed since, which Save Over It would then replace without a question.
     const auto judge = [&file, known] {
-        if (known && !(StateOf(file) == *known))
-            throw FileChangedOutsideException({});
+        if (!known)
+            return;
+        const FileState now = StateOf(file);
+        if (!(now == *known))
+            throw FileChangedOutsideException(now);
     };
     std::shared_ptr<SQLiteDatabase> settled;
     try {
         // Held until the file is replaced: no other program can write it, or a journal beside it, meanwhile.
         settled = SettleJournals(target, judge);
-    } catch (const FileChangedOutsideException&) {
-        throw FileChangedOutsideException(StateOf(file));
+    } catch (const FileChangedOutsideException& e) {
+        if (gLetGoHook)
+            gLetGoHook();
+        // A log with frames beside the file is put into it as the save's connection closes: the file then
+        // stands as it does once let go.
+        if (e.State().log.exists)
+            throw FileChangedOutsideException(StateOf(file));
+        throw;
     }
     // The image of the whole document goes into a temporary file in one write and one sync, and replaces
     // the document only once it is whole on the disk.

@@ -15,7 +15,8 @@ namespace Module_Database {
 PLENMOOR_EXCEPTION(DocumentInUseException, SaveRefusedException)
 
 // A save into a file that no longer stood as the caller knew it once the save held it: nothing was written,
-// and the file was let go before this was thrown. Carries the file as it stood then.
+// and the file was let go before this was thrown. Carries the file as it stood under the save's lock, or
+// once let go where letting go put a log into it.
 class FileChangedOutsideException : public IOException {
 public:
     explicit FileChangedOutsideException(const FileState& state)
@@ -56,6 +57,8 @@ bool ExportDatabaseOver(const QString& file, const FileState& known);
 // Tests only: runs after the copy into the temporary file and before it replaces the target, so that a
 // test can make the write fail at its last step.
 void SetWriteFaultForTesting(std::function<void()> fault);
+// Tests only: runs when a save has let go of a file that it found changed, before it says so.
+void SetLetGoHookForTesting(std::function<void()> hook);
 // Tests only: runs when a save has made its temporary file, before it locks it, with the file's path.
 void SetTemporaryMadeHookForTesting(std::function<void(const QString&)> hook);
 

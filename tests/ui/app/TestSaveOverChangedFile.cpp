@@ -8,6 +8,7 @@
 #include "TestRegistry.h"
 
 #include "core/document/DocumentFile.h"
+#include "core/document/DocumentSave.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -208,6 +209,31 @@ private slots:
         QCOMPARE(RegistrarsInFile(d.file), inFile);
         QCOMPARE(QDir(d.f.dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Roster.qvdblite")});
+    }
+
+    // Another copy's save lands just as this save lets go of the file it found changed: Save Over It, the
+    // answer to a change the user was told of, does not replace one that the user was not told of.
+    void aChangeJustAfterTheQuestionsFileIsLetGoIsAskedAgain() {
+        OpenedDocument d;
+        d.SavedElsewhere();
+        const QString later = d.f.path(QStringLiteral(".Roster.qvdblite.later"));
+        MakeDocumentFile(later, QStringLiteral("LATER"));
+        bool renamed = false;
+        const HookGuard hook([] { Module_Database::SetLetGoHookForTesting({}); });
+        Module_Database::SetLetGoHookForTesting([&] {
+            if (!renamed)
+                renamed = std::rename(QFile::encodeName(later).constData(),
+                                      QFile::encodeName(d.file).constData()) == 0;
+        });
+        d.f.dialogs->NextAlert(Dialogs::Alternate); // "Save Over It"
+        d.f.dialogs->NextAlert(Dialogs::Cancel);
+
+        QVERIFY(!d.f.window()->DoSave());
+
+        QVERIFY(renamed);
+        QCOMPARE(d.f.dialogs->Texts(), QStringList(2, d.question()));
+        QVERIFY(Module_Database::Changed());
+        QCOMPARE(RegistrarsInFile(d.file), QStringList{QStringLiteral("LATER")});
     }
 
     // Something that is no file at a journal's name is no change of the document: the save tells of it
