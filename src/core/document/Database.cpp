@@ -42,12 +42,6 @@ std::shared_ptr<SQLiteDatabase> ConnectTo(const QString& file, SQLiteDatabase::F
     return db;
 }
 
-// Content alike: a log that was removed has a new status-change time, and nothing else of it changes.
-bool SameContent(const FileStamp& a, const FileStamp& b) {
-    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
-}
-
 // In write-ahead mode the last connection to close removes the log, once it is all in the file. When nothing
 // was written into the log since the read began (or into the one the read made itself), the file holds just
 // what the read saw, with the log as it stood then, or none once removed. Otherwise the file is known as it
@@ -57,7 +51,7 @@ FileState StateOnceLetGo(const FileState& held, const FileFound& log, const File
     if (!log.Found())
         return held;
     const FileStamp now = log.Stamp();
-    if (!(logBefore.exists ? SameContent(now, logBefore) : now.size == 0))
+    if (!(logBefore.exists ? now.SameContent(logBefore) : now.size == 0))
         return before;
     return log.Removed() ? WrittenState(held.file) : FileState{held.file, before.log, held.journal};
 }
@@ -81,7 +75,7 @@ FileState ReadFileInto(const QString& file, SQLiteDatabase& memory) {
         // Found before SQLite opens the name: should another file come to bear it in between, the state kept
         // is of a file no longer there, and the next save asks.
         const FileFound read(target);
-        const FileState before = StateOf(target);
+        const FileState before = StateOf(read, target);
         const FileStamp logBefore = StampOf(logName);
         auto source = ConnectTo(file, locks, deadline);
         try {
@@ -96,18 +90,21 @@ FileState ReadFileInto(const QString& file, SQLiteDatabase& memory) {
         if (source->HasMoved() && !deadline.hasExpired())
             continue;
         source->BackupTo(memory);
-        // While the read still holds the file, so that no other program can have written it meanwhile; a
-        // journal that a killed program left has been put into it by the read itself.
-        FileState held = StateOf(read, target);
         const FileFound log(logName);
         const bool moved = source->HasMoved();
-        source->ExecuteSQL(QStringLiteral("COMMIT"));
-        // In write-ahead mode the connection keeps its lock on the file until it closes, and its close would
-        // put the log into the file after the state is taken: the log goes in now, and the state after it.
-        if (log.Found()) {
+        // The state is taken while the read still holds the file, so that no other program can have written
+        // it meanwhile; a journal that a killed program left has been put into it by the read itself. In
+        // rollback mode the lock ends with the transaction. In write-ahead mode it lasts until the connection
+        // closes, and the close would put the log into the file after the state is taken: the log goes in
+        // first.
+        const bool writeAhead = log.Found();
+        if (writeAhead) {
+            source->ExecuteSQL(QStringLiteral("COMMIT"));
             source->Checkpoint();
-            held = StateOf(read, target);
         }
+        const FileState held = StateOf(read, target);
+        if (!writeAhead)
+            source->ExecuteSQL(QStringLiteral("COMMIT"));
         source.reset();
         if (gReadHook)
             gReadHook();

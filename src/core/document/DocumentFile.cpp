@@ -169,8 +169,12 @@ FileStamp StampFrom(const struct stat& status) {
 } // namespace
 
 bool FileStamp::operator==(const FileStamp& other) const {
+    return SameContent(other) && SameTime(statusChanged, other.statusChanged);
+}
+
+bool FileStamp::SameContent(const FileStamp& other) const {
     return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-           SameTime(modified, other.modified) && SameTime(statusChanged, other.statusChanged);
+           SameTime(modified, other.modified);
 }
 
 FileStamp StampOf(const QString& path) {

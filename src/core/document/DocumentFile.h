@@ -29,6 +29,8 @@ struct FileStamp {
     timespec statusChanged{};
 
     bool operator==(const FileStamp& other) const;
+    // Alike but for the status-change time, which moves when a file is removed and with nothing else of it.
+    bool SameContent(const FileStamp& other) const;
 };
 
 // A link is followed: the document is the file it names.
